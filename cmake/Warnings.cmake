@@ -1,0 +1,18 @@
+# Warnings are errors; float arithmetic is kept literal (no contraction into
+# FMA, SSE rather than x87 on 32-bit x86) so results are bit-identical on
+# every target.
+add_library(vel_flags INTERFACE)
+target_compile_options(vel_flags INTERFACE -ffp-contract=off)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|x86_64|AMD64|amd64)$")
+  target_compile_options(vel_flags INTERFACE -msse2 -mfpmath=sse)
+endif()
+if(VEL_SANITIZE)
+  target_compile_options(vel_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(vel_flags INTERFACE -fsanitize=address,undefined)
+endif()
+link_libraries(vel_flags)
+
+function(vel_apply_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wcast-align -Wnull-dereference -Werror)
+endfunction()

@@ -1,0 +1,67 @@
+// The one engine state object: the document and every module's state. The
+// host talks to exactly one document, so the state is module-level; internal
+// functions take the parts they need from it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/random.h"
+#include "filters/processing_buffers.h"
+#include "history/history.h"
+#include "io/io_state.h"
+#include "layers/layer_table.h"
+#include "mask/mask_state.h"
+#include "paint/paint_state.h"
+#include "script/script_state.h"
+
+namespace vel {
+
+inline constexpr std::size_t kLastErrorCapacity = 512;
+inline constexpr std::size_t kStartDirCapacity = 1024;
+inline constexpr int32_t kMaxCanvasSide = 10000;
+
+// Library-wide items: they live from load to unload.
+struct CoreState {
+    char last_error[kLastErrorCapacity] = {};
+    uint8_t display_changed = 0;
+    char start_dir[kStartDirCapacity] = {};
+    int32_t random_seed = 0;
+    Rng rng;
+};
+
+// Document parameters, set by create and resize.
+struct Document {
+    void* owner = nullptr;
+    int32_t W = 0;
+    int32_t H = 0;
+    int32_t layer_stride = 0;  // 4*W, in 16-bit units
+    int32_t S = 0;             // maximum brush size
+    int32_t brush_stride = 0;  // 4*S, in 16-bit units
+    int32_t reserved = 0;
+    int32_t scale_n = 0, scale_d = 0;
+    int32_t offset_x = 0, offset_y = 0;
+    uint8_t tracing_mode = 0;
+
+    std::size_t pixel_count() const { return static_cast<std::size_t>(W) * static_cast<std::size_t>(H); }
+};
+
+struct Engine {
+    CoreState core;
+    Document doc;
+    LayerTable layers;
+    PaintState paint;
+    History history;
+    MaskState mask;
+    ProcessingBuffers ipl;
+    IoState io;
+    ScriptState script;
+};
+
+Engine& engine();
+
+// Document life cycle.
+void create_image(Engine& e, void* owner, int32_t width, int32_t height, int32_t s, int32_t reserved);
+void new_size(Engine& e, void* owner, int32_t width, int32_t height, int32_t s, int32_t reserved);
+void delete_image(Engine& e);
+
+}  // namespace vel

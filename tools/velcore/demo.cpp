@@ -1,0 +1,51 @@
+// The demo: builds a document the way a host does and reports what the engine
+// holds.
+#include <cstdio>
+#include <vector>
+
+#include "commands.h"
+#include "velcore.h"
+
+namespace {
+
+constexpr int32_t kWidth = 640;
+constexpr int32_t kHeight = 480;
+
+void report(const char* step) {
+    std::printf("%-28s layers=%d current=%d undo=%d MB, last error='%s'\n", step, VEL_GetLayerCount(),
+                VEL_GetLayerNum(), VEL_GetCurrentUndoMemory(), VEL_GetLastError());
+}
+
+}  // namespace
+
+int cmd_demo(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    VEL_SetRandomSeed(1234);
+    VEL_SetUndoLevels(50);
+    VEL_SetUndoMB(256);
+    VEL_CreateImage(nullptr, kWidth, kHeight, 256, 0);
+    report("document created");
+
+    VEL_CreateLayer(1, kWidth, kHeight);
+    VEL_SetLayerOptions(1, 1, 0, 100, "Normal");
+    VEL_CreateLayer(2, kWidth, kHeight);
+    VEL_SetLayerOptions(2, 1, 0, 75, "Multiply");
+    VEL_CreateLayer(3, kWidth, kHeight);
+    VEL_SetLayerOptions(3, 1, 1, 50, "Screen");
+    VEL_SetLayer(2);
+    report("background and two layers");
+
+    std::vector<uint16_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    VEL_GetLayerData(pixels.data(), 1);
+    std::printf("background pixel (0,0) = %04X %04X %04X %04X\n", pixels[0], pixels[1], pixels[2], pixels[3]);
+    VEL_SetLayerAlpha(3, 0x8000);
+    VEL_GetLayerData(pixels.data(), 3);
+    std::printf("layer 3 alpha after VEL_SetLayerAlpha = %04X\n", pixels[3]);
+
+    VEL_SwapLayers(2, 3);
+    report("layers 2 and 3 swapped");
+    VEL_DeleteImage();
+    report("document deleted");
+    return 0;
+}

@@ -1,0 +1,31 @@
+// velcore: a small host program that drives the engine through its exported
+// interface.
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace {
+
+const Command kCommands[] = {
+    {"demo", "demo [OUT_DIR]          build a small document and report its state", cmd_demo},
+};
+
+void usage() {
+    std::fprintf(stderr, "usage: velcore COMMAND [ARGS]\n");
+    for (const Command& c : kCommands) std::fprintf(stderr, "  velcore %s\n", c.usage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        usage();
+        return 2;
+    }
+    for (const Command& c : kCommands)
+        if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 1, argv + 1);
+    std::fprintf(stderr, "velcore: unknown command '%s'\n", argv[1]);
+    usage();
+    return 2;
+}
