@@ -8,13 +8,13 @@
 /* One macro carries linkage, visibility and the calling convention: stdcall
  * with undecorated names on 32-bit Windows, the platform's C convention elsewhere. */
 #if defined(_WIN32)
-#  if defined(VEL_BUILDING_LIBRARY)
-#    define VEL_API __declspec(dllexport) __stdcall
-#  else
-#    define VEL_API __declspec(dllimport) __stdcall
-#  endif
+#if defined(VEL_BUILDING_LIBRARY)
+#define VEL_API __declspec(dllexport) __stdcall
 #else
-#  define VEL_API __attribute__((visibility("default")))
+#define VEL_API __declspec(dllimport) __stdcall
+#endif
+#else
+#define VEL_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -22,8 +22,10 @@ extern "C" {
 #endif
 
 /* Document life cycle, errors and host utilities */
-VEL_API void VEL_CreateImage(void* owner, int32_t width, int32_t height, int32_t max_brush_size, int32_t reserved);
-VEL_API void VEL_NewSize(void* owner, int32_t width, int32_t height, int32_t max_brush_size, int32_t reserved);
+VEL_API void VEL_CreateImage(void* owner, int32_t width, int32_t height, int32_t max_brush_size,
+                             int32_t reserved);
+VEL_API void VEL_NewSize(void* owner, int32_t width, int32_t height, int32_t max_brush_size,
+                         int32_t reserved);
 VEL_API void VEL_DeleteImage(void);
 VEL_API void VEL_SetLastError(const char* text);
 VEL_API const char* VEL_GetLastError(void);
@@ -51,7 +53,8 @@ VEL_API void VEL_SwapLayers(int32_t slot_a, int32_t slot_b);
 VEL_API int32_t VEL_GetLayerCount(void);
 VEL_API int32_t VEL_GetLayerNum(void);
 VEL_API void VEL_SetLayer(int32_t slot);
-VEL_API void VEL_SetLayerOptions(int32_t slot, int32_t visible, int32_t alpha_lock, int32_t opacity_percent, const char* mode_name);
+VEL_API void VEL_SetLayerOptions(int32_t slot, int32_t visible, int32_t alpha_lock, int32_t opacity_percent,
+                                 const char* mode_name);
 VEL_API void VEL_GetLayerData(uint16_t* dst, int32_t slot);
 VEL_API void VEL_SetLayerData(const uint16_t* src, int32_t slot);
 VEL_API void VEL_CopyLayerData(int32_t src_slot, int32_t dst_slot);
@@ -62,7 +65,8 @@ VEL_API void VEL_NormalizeLayerAlpha(int32_t slot);
 
 /* Merging and flattening */
 VEL_API void VEL_MergeLayer(int32_t slot_a, int32_t slot_b);
-VEL_API void VEL_MergeLayerIntoRect(int32_t slot, uint16_t* dst, int32_t x, int32_t y, int32_t width, int32_t height);
+VEL_API void VEL_MergeLayerIntoRect(int32_t slot, uint16_t* dst, int32_t x, int32_t y, int32_t width,
+                                    int32_t height);
 VEL_API void VEL_MergeLayerInto(int32_t slot, uint16_t* dst);
 VEL_API void VEL_MergeRect(uint16_t* dst, int32_t x, int32_t y, int32_t width, int32_t height);
 VEL_API void VEL_Merge(uint16_t* dst);
@@ -75,14 +79,20 @@ VEL_API int32_t VEL_RLECompressG16ToG8(const uint16_t* src, uint8_t* dst, int32_
 VEL_API void VEL_RLEUncompressG8ToG16(const uint8_t* src, uint16_t* dst, int32_t count);
 VEL_API int32_t VEL_GetRGBA32LayerLineRLE(uint8_t* dst, int32_t slot, int32_t row);
 VEL_API void VEL_PutRGBA32LayerLineRLE(const uint8_t* src, int32_t slot, int32_t row);
-VEL_API int32_t VEL_GetRGBA32LayerCompressed(uint8_t* dst, int32_t ignored, int32_t capacity, int32_t slot, int32_t level);
+VEL_API int32_t VEL_GetRGBA32LayerCompressed(uint8_t* dst, int32_t ignored, int32_t capacity, int32_t slot,
+                                             int32_t level);
 VEL_API void VEL_LoadRGBA32LayerCompressed(const uint8_t* src, int32_t ignored, int32_t length, int32_t slot);
-VEL_API void VEL_LoadRGBA32Layer(const uint8_t* src, int32_t stride, int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height, int32_t weighted);
-VEL_API void VEL_LoadRGBA32Layer_GOOD(const uint8_t* src, int32_t stride, int32_t slot, int32_t width, int32_t height, int32_t weighted);
-VEL_API void VEL_LoadRGBA32Layer_GOOD2(const uint8_t* src, int32_t stride, int32_t slot, int32_t width, int32_t height, int32_t weighted);
-VEL_API void VEL_LoadRGBA32Layer_BAD(uint8_t* src, int32_t ignored, int32_t slot, int32_t width, int32_t height, int32_t weighted);
+VEL_API void VEL_LoadRGBA32Layer(const uint8_t* src, int32_t stride, int32_t slot, int32_t x, int32_t y,
+                                 int32_t width, int32_t height, int32_t weighted);
+VEL_API void VEL_LoadRGBA32Layer_GOOD(const uint8_t* src, int32_t stride, int32_t slot, int32_t width,
+                                      int32_t height, int32_t weighted);
+VEL_API void VEL_LoadRGBA32Layer_GOOD2(const uint8_t* src, int32_t stride, int32_t slot, int32_t width,
+                                       int32_t height, int32_t weighted);
+VEL_API void VEL_LoadRGBA32Layer_BAD(uint8_t* src, int32_t ignored, int32_t slot, int32_t width,
+                                     int32_t height, int32_t weighted);
 VEL_API void VEL_LoadRGBA32(const uint8_t* src, int32_t stride, int32_t weighted);
-VEL_API void VEL_LoadRGBA32Into(const uint8_t* src, int32_t stride, int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height);
+VEL_API void VEL_LoadRGBA32Into(const uint8_t* src, int32_t stride, int32_t slot, int32_t x, int32_t y,
+                                int32_t width, int32_t height);
 VEL_API void VEL_LoadRGB24(const uint8_t* src, int32_t stride, int32_t weighted);
 VEL_API void VEL_LoadRGB24ToAlpha(const uint8_t* src, int32_t stride, int32_t weighted);
 VEL_API int32_t VEL_GetRGBA32Layer(uint8_t* dst, int32_t stride, int32_t slot);
@@ -90,19 +100,30 @@ VEL_API int32_t VEL_GetRGBA32(uint8_t* dst, int32_t stride);
 VEL_API void VEL_GetRGB24(uint8_t* dst, int32_t stride);
 VEL_API void VEL_GetRGB24FromAlpha(uint8_t* dst, int32_t stride);
 VEL_API void VEL_GetRGBA64Layer(uint16_t* dst, int32_t stride, int32_t slot);
-VEL_API void VEL_GetRGBA64LayerRect(uint16_t* dst, int32_t stride, int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height);
+VEL_API void VEL_GetRGBA64LayerRect(uint16_t* dst, int32_t stride, int32_t slot, int32_t x, int32_t y,
+                                    int32_t width, int32_t height);
 VEL_API int32_t VEL_SetRGBA64Layer(const uint16_t* src, int32_t stride, int32_t slot);
-VEL_API void VEL_RGBA64RectToRGBA32(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t height, int32_t pitch_px, int32_t ignored, uint8_t* dst);
-VEL_API void VEL_RGBA64RectToRGBA24(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t height, int32_t pitch_px, int32_t ignored, uint8_t* dst);
-VEL_API void VEL_GetRGB24FromRGBA64Rect(uint8_t* dst, int32_t dst_stride, const uint16_t* src, int32_t src_stride, int32_t x, int32_t y, int32_t width, int32_t height);
-VEL_API void VEL_GetRGB24FromRGBA64(uint8_t* dst, int32_t dst_stride, const uint16_t* src, int32_t src_stride);
-VEL_API void VEL_GetRGBA32FromRGBA64Rect(uint8_t* dst, int32_t dst_stride, const uint16_t* src, int32_t src_stride, int32_t x, int32_t y, int32_t width, int32_t height);
-VEL_API void VEL_GetRGBA32FromRGBA64(uint8_t* dst, int32_t dst_stride, int32_t width, int32_t height, const uint16_t* src, int32_t src_stride);
+VEL_API void VEL_RGBA64RectToRGBA32(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int32_t pitch_px, int32_t ignored, uint8_t* dst);
+VEL_API void VEL_RGBA64RectToRGBA24(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int32_t pitch_px, int32_t ignored, uint8_t* dst);
+VEL_API void VEL_GetRGB24FromRGBA64Rect(uint8_t* dst, int32_t dst_stride, const uint16_t* src,
+                                        int32_t src_stride, int32_t x, int32_t y, int32_t width,
+                                        int32_t height);
+VEL_API void VEL_GetRGB24FromRGBA64(uint8_t* dst, int32_t dst_stride, const uint16_t* src,
+                                    int32_t src_stride);
+VEL_API void VEL_GetRGBA32FromRGBA64Rect(uint8_t* dst, int32_t dst_stride, const uint16_t* src,
+                                         int32_t src_stride, int32_t x, int32_t y, int32_t width,
+                                         int32_t height);
+VEL_API void VEL_GetRGBA32FromRGBA64(uint8_t* dst, int32_t dst_stride, int32_t width, int32_t height,
+                                     const uint16_t* src, int32_t src_stride);
 VEL_API void VEL_Clear(int32_t r, int32_t g, int32_t b, int32_t a);
 VEL_API void VEL_ClearRGBA64(uint16_t* dst, int32_t stride, int32_t c0, int32_t c1, int32_t c2, int32_t c3);
 VEL_API void VEL_ClearRGBA32(uint8_t* dst, int32_t stride, int32_t r, int32_t g, int32_t b, int32_t a);
-VEL_API void VEL_ClearRGBA32Buf(uint8_t* dst, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b, int32_t a);
-VEL_API void VEL_SetPixelRGB24(uint8_t* dst, int32_t stride, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b);
+VEL_API void VEL_ClearRGBA32Buf(uint8_t* dst, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b,
+                                int32_t a);
+VEL_API void VEL_SetPixelRGB24(uint8_t* dst, int32_t stride, int32_t x, int32_t y, int32_t r, int32_t g,
+                               int32_t b);
 VEL_API int32_t VEL_GetRed64(int32_t x, int32_t y);
 VEL_API int32_t VEL_GetGreen64(int32_t x, int32_t y);
 VEL_API int32_t VEL_GetBlue64(int32_t x, int32_t y);
@@ -118,7 +139,8 @@ VEL_API void VEL_Render(uint8_t* bitmap, int32_t stride, int32_t x, int32_t y, i
 /* Brush settings */
 VEL_API void VEL_SetColor(int32_t r, int32_t g, int32_t b);
 VEL_API void VEL_SetColor16(int32_t r, int32_t g, int32_t b);
-VEL_API void VEL_SetColorBanks(int32_t r0, int32_t g0, int32_t b0, int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2, int32_t r3, int32_t g3, int32_t b3);
+VEL_API void VEL_SetColorBanks(int32_t r0, int32_t g0, int32_t b0, int32_t r1, int32_t g1, int32_t b1,
+                               int32_t r2, int32_t g2, int32_t b2, int32_t r3, int32_t g3, int32_t b3);
 VEL_API void VEL_SetBlendStrength(int32_t strength);
 VEL_API void VEL_SetBlendPrimaryColorStrength(int32_t strength);
 VEL_API void VEL_SetBlendRemix(int32_t remix);
@@ -151,7 +173,11 @@ VEL_API void VEL_SetGrid(int32_t ignored);
 VEL_API void VEL_SetGridSpacing(int32_t ignored);
 
 /* Tool selection */
-VEL_API void VEL_SetTool(float tip_gain, int32_t grit_cell_size, int32_t cell_threshold, int32_t fill_threshold, int32_t softness, int32_t color_variation, int32_t grit_length, int32_t blend_strength, int32_t primary_strength, int32_t remix, int32_t ignored_11, int32_t invert, int32_t ignored_13, const char* grit_pattern, const char* brush_shape, int32_t shape_rotation);
+VEL_API void VEL_SetTool(float tip_gain, int32_t grit_cell_size, int32_t cell_threshold,
+                         int32_t fill_threshold, int32_t softness, int32_t color_variation,
+                         int32_t grit_length, int32_t blend_strength, int32_t primary_strength, int32_t remix,
+                         int32_t ignored_11, int32_t invert, int32_t ignored_13, const char* grit_pattern,
+                         const char* brush_shape, int32_t shape_rotation);
 
 /* Brush shape */
 VEL_API void VEL_SetBrushShape(const char* shape_name, int32_t rotation);
@@ -169,10 +195,12 @@ VEL_API void VEL_DeletePaintLayer(void);
 VEL_API void VEL_MergePaintLayer(int32_t slot);
 VEL_API void VEL_BlurPaintLayerAlpha(void);
 VEL_API void VEL_SetColorAlpha(int32_t r, int32_t g, int32_t b);
-VEL_API void VEL_SetColorAlphaRGBABuf(uint8_t* buffer, int32_t width, int32_t height, int32_t r, int32_t g, int32_t b);
+VEL_API void VEL_SetColorAlphaRGBABuf(uint8_t* buffer, int32_t width, int32_t height, int32_t r, int32_t g,
+                                      int32_t b);
 
 /* Blend buffer and alpha utilities */
-VEL_API void VEL_DoCopyBlendBuffer(int32_t x, int32_t y, const uint16_t* source, int32_t amount, int32_t keep_color);
+VEL_API void VEL_DoCopyBlendBuffer(int32_t x, int32_t y, const uint16_t* source, int32_t amount,
+                                   int32_t keep_color);
 VEL_API void VEL_CopyBlendBufferSurface(int32_t x, int32_t y, int32_t amount, int32_t keep_color);
 VEL_API void VEL_CopyBlendBufferLayer(int32_t slot, int32_t x, int32_t y, int32_t amount);
 VEL_API void VEL_CopyBlendBufferHistory(int32_t x, int32_t y, int32_t amount);
@@ -182,7 +210,8 @@ VEL_API void VEL_DoCopyBlendBufferMask(int32_t x, int32_t y, int32_t amount);
 VEL_API void VEL_ClearBlendBuffer(void);
 VEL_API void VEL_FilterBlendBuffer(int32_t kind, int32_t level);
 VEL_API void VEL_AdjustRGBA32ByMaskAndTexture(uint8_t* buffer, int32_t width, int32_t height);
-VEL_API void VEL_AdjustRGBA32RectByMaskAndTexture(uint8_t* buffer, int32_t x, int32_t y, int32_t width, int32_t height);
+VEL_API void VEL_AdjustRGBA32RectByMaskAndTexture(uint8_t* buffer, int32_t x, int32_t y, int32_t width,
+                                                  int32_t height);
 VEL_API void VEL_AdjustRGBA32PreFilter(uint8_t* buffer, int32_t width, int32_t height);
 VEL_API void VEL_AdjustRGBA32PostFilter(uint8_t* buffer, int32_t width, int32_t height);
 VEL_API void VEL_AdjustRGBA32ForAlphaComp(int32_t flag, uint8_t* buffer);
@@ -224,7 +253,8 @@ VEL_API int32_t VEL_GetColorAtTrace(int32_t x, int32_t y);
 VEL_API int32_t VEL_GetColorAtHistory(int32_t x, int32_t y);
 
 /* Splines */
-VEL_API int32_t VEL_CalcSpline3(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2, int32_t ignored);
+VEL_API int32_t VEL_CalcSpline3(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2,
+                                int32_t ignored);
 VEL_API int32_t VEL_GetSplinePointCount(void);
 VEL_API int32_t VEL_GetSplinePointX(uint32_t index);
 VEL_API int32_t VEL_GetSplinePointY(uint32_t index);
@@ -248,7 +278,8 @@ VEL_API int32_t VEL_GetTotalUndoMemory(void);
 VEL_API int32_t VEL_GetCurrentUndoMemory(void);
 
 /* Selection mask */
-VEL_API void VEL_SetMaskOptions(int32_t a_r, int32_t a_g, int32_t a_b, int32_t b_r, int32_t b_g, int32_t b_b, int32_t mode);
+VEL_API void VEL_SetMaskOptions(int32_t a_r, int32_t a_g, int32_t a_b, int32_t b_r, int32_t b_g, int32_t b_b,
+                                int32_t mode);
 VEL_API void VEL_InvertMask(void);
 VEL_API void VEL_ClearMask(int32_t r, int32_t g, int32_t b);
 VEL_API void VEL_SaveMask(uint8_t* dst, int32_t stride);
@@ -261,16 +292,23 @@ VEL_API int32_t VEL_GetMaskLineRLE(uint8_t* dst, int32_t row);
 VEL_API void VEL_PutMaskLineRLE(const uint8_t* src, int32_t row);
 VEL_API int32_t VEL_GetMask64(int32_t x, int32_t y);
 VEL_API void VEL_CreateMaskFromDiff_RGBA32(const uint8_t* image1, const uint8_t* image2, int32_t value);
-VEL_API void VEL_CreateMaskFromRGBAImageColor(const uint8_t* image, int32_t r, int32_t g, int32_t b, int32_t strength);
-VEL_API void VEL_CreateMaskFromRGB24ImageColor(const uint8_t* image, int32_t r, int32_t g, int32_t b, int32_t strength);
+VEL_API void VEL_CreateMaskFromRGBAImageColor(const uint8_t* image, int32_t r, int32_t g, int32_t b,
+                                              int32_t strength);
+VEL_API void VEL_CreateMaskFromRGB24ImageColor(const uint8_t* image, int32_t r, int32_t g, int32_t b,
+                                               int32_t strength);
 VEL_API void VEL_CreateMaskFromFloodMask(const uint8_t* flood_mask, int32_t strength);
-VEL_API void VEL_CreateMaskFromRGBAImageColorRange(const uint8_t* image, int32_t r, int32_t g, int32_t b, int32_t tolerance, int32_t strength);
-VEL_API void VEL_CreateMaskFromRGBAImageAlphaRange(const uint8_t* image, int32_t alpha, int32_t tolerance, int32_t strength);
-VEL_API void VEL_CreateMaskFromRGBAImageLuminanceRange(const uint8_t* image, int32_t r, int32_t g, int32_t b, int32_t tolerance, int32_t strength);
-VEL_API void VEL_CreateMaskFromRGBAImageHueRange(const uint8_t* image, int32_t r, int32_t g, int32_t b, int32_t tolerance, int32_t strength);
+VEL_API void VEL_CreateMaskFromRGBAImageColorRange(const uint8_t* image, int32_t r, int32_t g, int32_t b,
+                                                   int32_t tolerance, int32_t strength);
+VEL_API void VEL_CreateMaskFromRGBAImageAlphaRange(const uint8_t* image, int32_t alpha, int32_t tolerance,
+                                                   int32_t strength);
+VEL_API void VEL_CreateMaskFromRGBAImageLuminanceRange(const uint8_t* image, int32_t r, int32_t g, int32_t b,
+                                                       int32_t tolerance, int32_t strength);
+VEL_API void VEL_CreateMaskFromRGBAImageHueRange(const uint8_t* image, int32_t r, int32_t g, int32_t b,
+                                                 int32_t tolerance, int32_t strength);
 VEL_API void VEL_ApplyMaskToAlpha_RGBA32(uint8_t* buffer);
 VEL_API void VEL_ApplyMaskToAlpha_IPLSrcRGBA(void);
-VEL_API void VEL_ReplaceFromRGBAImageAlphaRange(uint8_t* buffer, int32_t alpha, int32_t tolerance, int32_t r, int32_t g, int32_t b, int32_t a);
+VEL_API void VEL_ReplaceFromRGBAImageAlphaRange(uint8_t* buffer, int32_t alpha, int32_t tolerance, int32_t r,
+                                                int32_t g, int32_t b, int32_t a);
 VEL_API void VEL_ClearMasked(int32_t r, int32_t g, int32_t b, int32_t a);
 VEL_API void VEL_ClearMaskedAlpha(int32_t r, int32_t g, int32_t b, int32_t a);
 
@@ -289,7 +327,11 @@ VEL_API int32_t VEL_IPLSetSrcBuffer32(const uint8_t* pixels);
 VEL_API int32_t VEL_IPLUpdateSrcBuffer32(void);
 
 /* Named effects */
-VEL_API int32_t VEL_IPLImageProcess(int32_t ignored, const char* name, int32_t seed, int32_t slider1, int32_t slider2, int32_t slider3, int32_t slider4, int32_t slider5, int32_t slider6, int32_t style1, int32_t style2, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6, int32_t r, int32_t g, int32_t b, const char* path);
+VEL_API int32_t VEL_IPLImageProcess(int32_t ignored, const char* name, int32_t seed, int32_t slider1,
+                                    int32_t slider2, int32_t slider3, int32_t slider4, int32_t slider5,
+                                    int32_t slider6, int32_t style1, int32_t style2, int32_t flag1,
+                                    int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6,
+                                    int32_t r, int32_t g, int32_t b, const char* path);
 
 /* Geometry */
 VEL_API void VEL_IPLResize(int32_t new_width, int32_t new_height, const char* filter_name);
@@ -300,41 +342,59 @@ VEL_API void VEL_IPLRotateRight(void);
 VEL_API void VEL_IPLFlipHorizontal(void);
 VEL_API void VEL_IPLFlipVertical(void);
 VEL_API void VEL_WarpPointToPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-VEL_API void VEL_IPLPan(int32_t dx, int32_t dy, int32_t mode, int32_t r, int32_t g, int32_t b, int32_t a, int32_t weigh);
+VEL_API void VEL_IPLPan(int32_t dx, int32_t dy, int32_t mode, int32_t r, int32_t g, int32_t b, int32_t a,
+                        int32_t weigh);
 
 /* Fills, shapes, gradients and text */
-VEL_API void VEL_IPLFloodFill(int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t tolerance, const char* mode);
-VEL_API void VEL_ColorRGBA32FromFloodMask(uint8_t* image, const uint8_t* flood_mask, int32_t r, int32_t g, int32_t b, int32_t a);
+VEL_API void VEL_IPLFloodFill(int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t tolerance,
+                              const char* mode);
+VEL_API void VEL_ColorRGBA32FromFloodMask(uint8_t* image, const uint8_t* flood_mask, int32_t r, int32_t g,
+                                          int32_t b, int32_t a);
 VEL_API void VEL_IPLMaskWand(int32_t x, int32_t y, int32_t tolerance, int32_t strength, const char* mode);
 VEL_API void VEL_IPLMaskEllipse(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t strength);
 VEL_API void VEL_IPLMaskRectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t strength);
-VEL_API void VEL_IPLRectangle(int32_t r, int32_t g, int32_t b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t opacity);
-VEL_API void VEL_IPLEllipse(int32_t r, int32_t g, int32_t b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t opacity);
-VEL_API void VEL_IPLGradient(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2, int32_t r3, int32_t g3, int32_t b3, int32_t r4, int32_t g4, int32_t b4, int32_t count, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const char* type);
+VEL_API void VEL_IPLRectangle(int32_t r, int32_t g, int32_t b, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                              int32_t opacity);
+VEL_API void VEL_IPLEllipse(int32_t r, int32_t g, int32_t b, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                            int32_t opacity);
+VEL_API void VEL_IPLGradient(int32_t r1, int32_t g1, int32_t b1, int32_t r2, int32_t g2, int32_t b2,
+                             int32_t r3, int32_t g3, int32_t b3, int32_t r4, int32_t g4, int32_t b4,
+                             int32_t count, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const char* type);
 VEL_API int32_t VEL_ChooseFont(void);
-VEL_API int32_t VEL_IPLText(int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t ignored_6, int32_t ignored_7, int32_t ignored_8, int32_t ignored_9, const char* text, int32_t flag);
+VEL_API int32_t VEL_IPLText(int32_t r, int32_t g, int32_t b, int32_t x, int32_t y, int32_t ignored_6,
+                            int32_t ignored_7, int32_t ignored_8, int32_t ignored_9, const char* text,
+                            int32_t flag);
 
 /* Colour adjustment */
-VEL_API int32_t VEL_ProcessBuffer_HSLAdjust(uint8_t* block, int32_t width, int32_t height, int32_t hue_shift, int32_t saturation_shift, int32_t lightness_shift);
-VEL_API int32_t VEL_ProcessBuffer_HSVAdjust(uint8_t* block, int32_t width, int32_t height, int32_t hue_shift, int32_t saturation_shift, int32_t value_shift);
+VEL_API int32_t VEL_ProcessBuffer_HSLAdjust(uint8_t* block, int32_t width, int32_t height, int32_t hue_shift,
+                                            int32_t saturation_shift, int32_t lightness_shift);
+VEL_API int32_t VEL_ProcessBuffer_HSVAdjust(uint8_t* block, int32_t width, int32_t height, int32_t hue_shift,
+                                            int32_t saturation_shift, int32_t value_shift);
 VEL_API void VEL_IPLDisplacementBummp(const char* path, double amount, int32_t background);
-VEL_API void VEL_BlurMoreBufferRGB24(uint8_t* block, int32_t width, int32_t height, int32_t radius, int32_t strength);
+VEL_API void VEL_BlurMoreBufferRGB24(uint8_t* block, int32_t width, int32_t height, int32_t radius,
+                                     int32_t strength);
 VEL_API int32_t VEL_IPLPhotoPop(int32_t contrast, double saturation, int32_t flag);
 
 /* Lua filters */
-VEL_API void VEL_LuaFilterRun(const char* path, int32_t slider1, int32_t slider2, int32_t slider3, int32_t slider4, int32_t slider5, int32_t slider6, int32_t style1, int32_t style2, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6);
+VEL_API void VEL_LuaFilterRun(const char* path, int32_t slider1, int32_t slider2, int32_t slider3,
+                              int32_t slider4, int32_t slider5, int32_t slider6, int32_t style1,
+                              int32_t style2, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4,
+                              int32_t flag5, int32_t flag6);
 
 /* Image files and the import buffer */
 VEL_API int32_t VEL_ReadFromFile(const char* path);
 VEL_API int32_t VEL_ReadFromFileRGB24(uint8_t* dst, int32_t width, int32_t height, const char* path);
 VEL_API int32_t VEL_ReadFromFileRGBA32(uint8_t* dst, int32_t width, int32_t height, const char* path);
 VEL_API int32_t VEL_GetDPIFromFile(const char* path);
-VEL_API int32_t VEL_WriteToFileRGB24(const uint8_t* pixels, int32_t width, int32_t height, const char* path, const char* extension, int32_t dpi);
-VEL_API int32_t VEL_WriteToFileRGBA32(const uint8_t* pixels, int32_t width, int32_t height, const char* path, const char* extension, int32_t dpi);
+VEL_API int32_t VEL_WriteToFileRGB24(const uint8_t* pixels, int32_t width, int32_t height, const char* path,
+                                     const char* extension, int32_t dpi);
+VEL_API int32_t VEL_WriteToFileRGBA32(const uint8_t* pixels, int32_t width, int32_t height, const char* path,
+                                      const char* extension, int32_t dpi);
 VEL_API int32_t VEL_SavePageToFileRGB24(const char* path, const char* extension, int32_t dpi);
 VEL_API int32_t VEL_SavePageToFileRGB32(const char* path, const char* extension, int32_t dpi);
 VEL_API int32_t VEL_MakeThumbnail(const char* src_path, const char* thumb_path);
-VEL_API int32_t VEL_MakeWebPic(const char* src_path, const char* dst_path, int32_t max_width, int32_t max_height);
+VEL_API int32_t VEL_MakeWebPic(const char* src_path, const char* dst_path, int32_t max_width,
+                               int32_t max_height);
 VEL_API const char* VEL_GetDirInfo(void);
 VEL_API int32_t VEL_GetNewRGBAWidth(void);
 VEL_API int32_t VEL_GetNewRGBAHeight(void);
@@ -351,8 +411,10 @@ VEL_API void VEL_ToClipboardRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 VEL_API void VEL_RGBA32ToClipboard(uint8_t* pixels, int32_t width, int32_t height);
 VEL_API int32_t VEL_FromClipboard(void);
 VEL_API int32_t VEL_FromClipboardInto(int32_t x, int32_t y, int32_t centered);
-VEL_API int32_t VEL_FromClipboardIntoEX(int32_t x, int32_t y, float scale, int32_t angle, int32_t centered, int32_t smooth);
-VEL_API int32_t VEL_FromClipboardIntoEX2(int32_t x, int32_t y, int32_t size, int32_t angle, int32_t centered, int32_t smooth);
+VEL_API int32_t VEL_FromClipboardIntoEX(int32_t x, int32_t y, float scale, int32_t angle, int32_t centered,
+                                        int32_t smooth);
+VEL_API int32_t VEL_FromClipboardIntoEX2(int32_t x, int32_t y, int32_t size, int32_t angle, int32_t centered,
+                                         int32_t smooth);
 VEL_API int32_t VEL_ScreenCapture(void);
 VEL_API int32_t VEL_ScreenCaptureInto(void);
 

@@ -7,7 +7,9 @@ namespace {
 
 Engine g_engine;
 
-void on_display_change() { g_engine.core.display_changed = 1; }
+void on_display_change() {
+    g_engine.core.display_changed = 1;
+}
 
 // Installed at load, before the host can call anything.
 struct DisplayHookInstaller {
@@ -16,6 +18,8 @@ struct DisplayHookInstaller {
 
 }  // namespace
 
-Engine& engine() { return g_engine; }
+Engine& engine() {
+    return g_engine;
+}
 
 }  // namespace vel
