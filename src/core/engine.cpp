@@ -7,9 +7,7 @@ namespace {
 
 Engine g_engine;
 
-void on_display_change() {
-    g_engine.core.display_changed = 1;
-}
+void on_display_change() { g_engine.core.display_changed = 1; }
 
 // Installed at load, before the host can call anything.
 struct DisplayHookInstaller {
@@ -18,8 +16,6 @@ struct DisplayHookInstaller {
 
 }  // namespace
 
-Engine& engine() {
-    return g_engine;
-}
+Engine& engine() { return g_engine; }
 
 }  // namespace vel

@@ -13,8 +13,6 @@ void set_last_error(const char* text) {
     for (; i < kLastErrorCapacity - 1; ++i) buffer[i] = '\0';
 }
 
-const char* last_error() {
-    return engine().core.last_error;
-}
+const char* last_error() { return engine().core.last_error; }
 
 }  // namespace vel

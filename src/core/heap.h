@@ -22,7 +22,7 @@ void allocation_failures_off();
 // An owned block of `T` from the engine's heap; null while absent. Move-only.
 template <class T>
 class HeapBuffer {
-  public:
+public:
     HeapBuffer() = default;
     HeapBuffer(const HeapBuffer&) = delete;
     HeapBuffer& operator=(const HeapBuffer&) = delete;
@@ -70,7 +70,7 @@ class HeapBuffer {
     T& operator[](std::size_t i) { return data_[i]; }
     const T& operator[](std::size_t i) const { return data_[i]; }
 
-  private:
+private:
     T* data_ = nullptr;
     std::size_t count_ = 0;
 };

@@ -7,22 +7,16 @@
 namespace vel {
 namespace {
 
-int32_t clamp_side(int32_t v) {
-    return (v < 0 || v > kMaxCanvasSide) ? 100 : v;
-}
+int32_t clamp_side(int32_t v) { return (v < 0 || v > kMaxCanvasSide) ? 100 : v; }
 
 // Brush-sized element counts; a negative S (never valid) allocates nothing.
-std::size_t brush_area(int32_t s) {
-    return s > 0 ? static_cast<std::size_t>(s) * static_cast<std::size_t>(s) : 0;
-}
+std::size_t brush_area(int32_t s) { return s > 0 ? static_cast<std::size_t>(s) * static_cast<std::size_t>(s) : 0; }
 std::size_t dab_area(int32_t s) {
     const int64_t side = int64_t{s} + 25;
     return side > 0 ? static_cast<std::size_t>(side * side) : 0;
 }
 
-int32_t back_buffer_kb(const Document& d) {
-    return static_cast<int32_t>((int64_t{10} * d.W * d.H) / 1024);
-}
+int32_t back_buffer_kb(const Document& d) { return static_cast<int32_t>((int64_t{10} * d.W * d.H) / 1024); }
 
 void store_geometry(Document& d, int32_t s, int32_t reserved) {
     d.layer_stride = 4 * d.W;

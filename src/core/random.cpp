@@ -15,7 +15,8 @@ void MakeRandArrayByte(RandByteArray& table, int32_t modulus, int32_t length) {
         if (length < 0 || modulus == 0) throw std::bad_alloc();
         table.data.allocate_or_throw(static_cast<std::size_t>(length));
         uint8_t* bytes = table.data.data();
-        for (int32_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(core.rng.next() % modulus);
+        for (int32_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<uint8_t>(core.rng.next() % modulus);
         table.length = length;
         table.modulus = modulus;
         table.seed = core.random_seed;

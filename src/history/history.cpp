@@ -81,8 +81,7 @@ void reduce_undo(History& h, int32_t amount_kb) {
         UndoRecord& r = h.records[n];
         if (!r.image) continue;
         if (freed >= amount_kb) return;
-        const int32_t kb =
-            static_cast<int32_t>((int64_t{r.right - r.left + 1} * (r.bottom - r.top + 1) * 10) / 1024);
+        const int32_t kb = static_cast<int32_t>((int64_t{r.right - r.left + 1} * (r.bottom - r.top + 1) * 10) / 1024);
         r.image.release();
         r.mask.release();
         h.memory_kb = std::max(0, h.memory_kb - kb);

@@ -5,9 +5,7 @@
 
 using namespace vel;
 
-extern "C" VEL_API void VEL_SaveUndoBackBuffer(int32_t slot) {
-    save_undo_back_buffer(engine(), slot);
-}
+extern "C" VEL_API void VEL_SaveUndoBackBuffer(int32_t slot) { save_undo_back_buffer(engine(), slot); }
 
 extern "C" VEL_API void VEL_ClearUndo(void) {
     guarded("ClearUndo Excpt", [&] { clear_undo(engine()); });
@@ -18,21 +16,15 @@ extern "C" VEL_API int32_t VEL_SetUndoLevels(int32_t levels) {
                          [&] { return set_undo_levels(engine(), levels); });
 }
 
-extern "C" VEL_API void VEL_ReduceUndo(int32_t amount_kb) {
-    reduce_undo(engine().history, amount_kb);
-}
+extern "C" VEL_API void VEL_ReduceUndo(int32_t amount_kb) { reduce_undo(engine().history, amount_kb); }
 
 extern "C" VEL_API int32_t VEL_CanUndo(void) {
     const History& h = engine().history;
     return (h.position < h.levels && h.position >= 0 && !h.records[h.position].empty()) ? 1 : 0;
 }
 
-extern "C" VEL_API int32_t VEL_CanRedo(void) {
-    return engine().history.position != 0 ? 1 : 0;
-}
-extern "C" VEL_API int32_t VEL_GetRedoCount(void) {
-    return engine().history.position;
-}
+extern "C" VEL_API int32_t VEL_CanRedo(void) { return engine().history.position != 0 ? 1 : 0; }
+extern "C" VEL_API int32_t VEL_GetRedoCount(void) { return engine().history.position; }
 
 extern "C" VEL_API int32_t VEL_GetUndoCount(void) {
     int32_t n = 0;
@@ -40,12 +32,8 @@ extern "C" VEL_API int32_t VEL_GetUndoCount(void) {
     return n;
 }
 
-extern "C" VEL_API void VEL_PauseUndo(void) {
-    engine().history.paused = 1;
-}
-extern "C" VEL_API void VEL_ResumeUndo(void) {
-    engine().history.paused = 0;
-}
+extern "C" VEL_API void VEL_PauseUndo(void) { engine().history.paused = 1; }
+extern "C" VEL_API void VEL_ResumeUndo(void) { engine().history.paused = 0; }
 
 extern "C" VEL_API void VEL_SetUndoMB(int32_t megabytes) {
     Engine& e = engine();
@@ -64,6 +52,4 @@ extern "C" VEL_API int32_t VEL_GetTotalUndoMemory(void) {
     return e.history.limit_kb / 1024;
 }
 
-extern "C" VEL_API int32_t VEL_GetCurrentUndoMemory(void) {
-    return engine().history.memory_kb / 1024;
-}
+extern "C" VEL_API int32_t VEL_GetCurrentUndoMemory(void) { return engine().history.memory_kb / 1024; }

@@ -18,9 +18,7 @@ struct LayerTable {
 };
 
 // True for slot numbers inside the table. Negative slots are refused quietly.
-inline bool valid_slot(int32_t slot) {
-    return slot >= 0 && slot < kLayerSlots;
-}
+inline bool valid_slot(int32_t slot) { return slot >= 0 && slot < kLayerSlots; }
 // The slot when it is valid and has a plane, else null.
 LayerSlot* slot_with_pixels(LayerTable& table, int32_t slot);
 

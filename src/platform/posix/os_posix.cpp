@@ -51,28 +51,18 @@ bool query_memory_status(MemoryStatus& out) {
 
 // POSIX has no system colour scheme; these are the classic light-grey button
 // face and black text.
-uint32_t button_face_color() {
-    return 0x00F0F0F0u;
-}
-uint32_t button_text_color() {
-    return 0x00000000u;
-}
+uint32_t button_face_color() { return 0x00F0F0F0u; }
+uint32_t button_text_color() { return 0x00000000u; }
 
 bool rename_file(const char* old_path, const char* new_path) {
     if (!old_path || !new_path) return false;
     return std::rename(old_path, new_path) == 0;
 }
 
-void* heap_alloc(std::size_t bytes) {
-    return std::malloc(bytes ? bytes : 1);
-}
-void heap_free(void* block) {
-    std::free(block);
-}
+void* heap_alloc(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+void heap_free(void* block) { std::free(block); }
 
-void set_display_change_handler(DisplayChangeHandler handler) {
-    g_display_handler = handler;
-}
+void set_display_change_handler(DisplayChangeHandler handler) { g_display_handler = handler; }
 void raise_display_change() {
     if (g_display_handler) g_display_handler();
 }
