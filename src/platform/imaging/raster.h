@@ -60,9 +60,7 @@ struct Raster {
     }
     explicit operator bool() const { return pixels != nullptr; }
     std::size_t bytes() const { return static_cast<std::size_t>(stride) * static_cast<std::size_t>(height); }
-    uint8_t* row(int32_t y) {
-        return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
-    }
+    uint8_t* row(int32_t y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride); }
     const uint8_t* row(int32_t y) const {
         return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
     }
