@@ -7,6 +7,8 @@
 #include "core/heap.h"
 #include "core/random.h"
 #include "layers/layer_slot.h"
+#include "paint/image_brush.h"
+#include "paint/spline.h"
 #include "platform/imaging/raster.h"
 
 namespace vel {
@@ -27,6 +29,8 @@ struct PaintState {
     RandByteArray pix_color_vary;         // modulus 1000, 3*S
     RandByteArray pix_lum_vary;           // modulus 256, 3*S
     HeapBuffer<uint8_t> texture_map;      // W*H, present while a Texturize3 layer provides it
+    ImageBrush image_brush;  // survives documents
+    SplineState spline;
 };
 
 void clear_blend_buffer(PaintState& p, int32_t s);
