@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/imaging/codecs.h"
 #include "platform/imaging/kernels.h"
+#include "platform/script/script_effects.h"
 
 namespace vel {
 namespace {
@@ -233,6 +235,40 @@ void copy_from_image_brush_array(ImageBrush& b, float t) {
             b.source.data() + static_cast<std::size_t>(y) * h * 4,
             b.strip.data() + (static_cast<std::size_t>(y) * b.strip_w + static_cast<std::size_t>(f) * h) * 4,
             static_cast<std::size_t>(h) * 4 * sizeof(uint16_t));
+}
+
+bool load_image_brush_file(ImageBrush& b, const char* path, int32_t max_side) {
+    imaging::Raster picture;
+    if (!path || !imaging::read_image_rgba(path, picture)) return false;
+    return load_image_brush_rgba32(b, picture.pixels, picture.width, picture.height, picture.stride,
+                                   max_side);
+}
+
+bool load_image_brush_strip_file(ImageBrush& b, const char* path, int32_t max_side) {
+    imaging::Raster picture;
+    if (!path || !imaging::read_image_rgba(path, picture)) return false;
+    return load_image_brush_strip_rgba32(b, picture.pixels, picture.width, picture.height, picture.stride,
+                                         max_side);
+}
+
+bool save_image_brush(const ImageBrush& b, const char* path) {
+    if (!b.source || !path) return false;
+    imaging::Raster rgba;
+    if (!rgba.allocate(b.source_w, b.source_h, 4)) throw std::bad_alloc();
+    narrow(b.source.data(), square_values(b.source_w, b.source_h), rgba.pixels);
+    return imaging::write_png_rgba(path, rgba.pixels, rgba.width, rgba.height, rgba.stride, 72);
+}
+
+bool rotate_by_effect(uint8_t* pixels, int32_t w, int32_t h, int32_t degrees) {
+    if (!script_fx::initialize()) return false;
+    bool ok = false;
+    if (script_fx::add_effect(script_fx::kRotateEffect, 1)) {
+        script_fx::set_effect_value(0, 3, degrees);
+        script_fx::set_effect_value(0, 4, 100);
+        ok = script_fx::execute_on_image(pixels, w, h);
+    }
+    script_fx::finish();
+    return ok;
 }
 
 }  // namespace vel
