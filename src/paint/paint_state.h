@@ -18,17 +18,17 @@ inline constexpr int32_t kDabBuffers = 20;
 inline constexpr int32_t kGritTableLength = 1000000;
 
 struct PaintState {
-    LayerSlot paint_layer;                         // the stroke in progress (RGBA64, W*H)
-    HeapBuffer<uint16_t> blend_buffer;             // S*S RGBA64
-    HeapBuffer<uint16_t> brush_tip;                // S*S G16
-    imaging::Raster tip_source;                    // the brush tip's source image as loaded
+    LayerSlot paint_layer;                // the stroke in progress (RGBA64, W*H)
+    HeapBuffer<uint16_t> blend_buffer;    // S*S RGBA64
+    HeapBuffer<uint16_t> brush_tip;       // S*S G16
+    imaging::Raster tip_source;           // the brush tip's source image as loaded
     HeapBuffer<uint8_t> dab_buffers[kDabBuffers];  // (S+25)^2 grit patterns
-    RandByteArray grit_a;                          // modulus 255
-    RandByteArray grit_b;                          // modulus 254
-    RandByteArray pix_color_vary;                  // modulus 1000, 3*S
-    RandByteArray pix_lum_vary;                    // modulus 256, 3*S
-    HeapBuffer<uint8_t> texture_map;               // W*H, present while a Texturize3 layer provides it
-    BrushSettings brush;  // settings, tool parameters, grit and tip-source references
+    RandByteArray grit_a;                 // modulus 255
+    RandByteArray grit_b;                 // modulus 254
+    RandByteArray pix_color_vary;         // modulus 1000, 3*S
+    RandByteArray pix_lum_vary;           // modulus 256, 3*S
+    HeapBuffer<uint8_t> texture_map;      // W*H, present while a Texturize3 layer provides it
+    BrushSettings brush;                  // settings, tool parameters, grit and tip-source references
 };
 
 void clear_blend_buffer(PaintState& p, int32_t s);

@@ -21,8 +21,6 @@ void create_texture(Engine& e, int32_t slot) {
     }
 }
 
-void delete_texture(PaintState& p) {
-    p.texture_map.release();
-}
+void delete_texture(PaintState& p) { p.texture_map.release(); }
 
 }  // namespace vel
