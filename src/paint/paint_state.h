@@ -9,6 +9,7 @@
 #include "layers/layer_slot.h"
 #include "paint/image_brush.h"
 #include "paint/spline.h"
+#include "paint/brush_settings.h"
 #include "platform/imaging/raster.h"
 
 namespace vel {
@@ -31,6 +32,7 @@ struct PaintState {
     HeapBuffer<uint8_t> texture_map;      // W*H, present while a Texturize3 layer provides it
     ImageBrush image_brush;  // survives documents
     SplineState spline;
+    BrushSettings brush;                  // settings, tool parameters, grit and tip-source references
 };
 
 void clear_blend_buffer(PaintState& p, int32_t s);
