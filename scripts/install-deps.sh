@@ -12,6 +12,8 @@ packages=(
   # tests (its 32-bit part needs the i386 architecture, added below).
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   dpkg-dev nasm wine wine32:i386
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
+  imagemagick
 )
 
 missing=()

@@ -27,7 +27,7 @@ host=i686-w64-mingw32
 cc="$host-gcc-posix"
 ar="$host-gcc-ar-posix"
 jobs="$(nproc)"
-recipe=1
+recipe=2
 
 # The same float discipline as the engine, so that code these libraries run on
 # our pixels rounds alike on every target.
@@ -174,7 +174,7 @@ build_giflib() {
 build_libimagequant() {
   local src
   src="$(unpack libimagequant)"
-  archive libimagequant.a "$src" "-std=c99 -DUSE_SSE=1 -I$src" libimagequant.c blur.c mediancut.c \
+  archive libimagequant.a "$src" "-std=c99 -fopenmp -DUSE_SSE=1 -I$src" libimagequant.c blur.c mediancut.c \
     mempool.c nearest.c pam.c kmeans.c
   cp "$src/libimagequant.h" "$prefix/include/"
   pc_file imagequant "$(cat "$src/version.txt")" "-limagequant" ""
