@@ -40,9 +40,9 @@ bool run_filter_by_name(FilterContext& ctx, const char* name);
 // processing buffers exist; sets the parameter block (a_k x 0.001); when
 // `from` is 0 copies the source buffer into the destination buffer first;
 // then runs the named filter, if there is one.
-void RunBuiltinFilter(Engine& e, const char* name, int32_t from, int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                      int32_t a5, int32_t a6, int32_t style1, int32_t style2, int32_t flag1, int32_t flag2,
-                      int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6);
+void RunBuiltinFilter(Engine& e, const char* name, int32_t from, int32_t a1, int32_t a2, int32_t a3,
+                      int32_t a4, int32_t a5, int32_t a6, int32_t style1, int32_t style2, int32_t flag1,
+                      int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6);
 
 // The filters themselves (run_filter_by_name dispatches to these).
 void filter_grayscale(FilterContext& ctx);

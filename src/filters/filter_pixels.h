@@ -16,7 +16,7 @@ struct Rgba {
 };
 
 class Pixels {
-public:
+  public:
     explicit Pixels(FilterContext& ctx)
         : read_(ctx.params.from_destination ? ctx.dst : ctx.src),
           dst_(ctx.dst),
@@ -67,7 +67,7 @@ public:
 
     static uint8_t clamp8(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
-private:
+  private:
     static int32_t unit(double v) { return trunc_i32(std::clamp(v, 0.0, 1.0) * 255.0); }
 
     const uint8_t* read_;

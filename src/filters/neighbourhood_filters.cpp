@@ -56,27 +56,31 @@ void filter_anti_alias(FilterContext& ctx) {
     const Pixels px(ctx);
     const double e1 = ctx.params.sigma[0], e2 = ctx.params.sigma[1];
     const double down = (1 - ctx.params.sigma[2]) * 255, up = (1 - ctx.params.sigma[3]) * 255;
-    eight_sweeps(px.width(), px.height(), [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        const int32_t b0 = px.brightness(x0, y0), b1 = px.brightness(x1, y1);
-        if (down < b0 - b1) {
-            if (b0 - px.brightness(x2, y2) <= 0) write_blend(px, x1, y1, px.read(x0, y0), px.read(x1, y1), e1);
-        } else if (up < b1 - b0) {
-            if (px.brightness(x2, y2) - b0 <= 0) write_blend(px, x1, y1, px.read(x0, y0), px.read(x1, y1), e2);
-        }
-    });
+    eight_sweeps(px.width(), px.height(),
+                 [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+                     const int32_t b0 = px.brightness(x0, y0), b1 = px.brightness(x1, y1);
+                     if (down < b0 - b1) {
+                         if (b0 - px.brightness(x2, y2) <= 0)
+                             write_blend(px, x1, y1, px.read(x0, y0), px.read(x1, y1), e1);
+                     } else if (up < b1 - b0) {
+                         if (px.brightness(x2, y2) - b0 <= 0)
+                             write_blend(px, x1, y1, px.read(x0, y0), px.read(x1, y1), e2);
+                     }
+                 });
 }
 
 void filter_value_blur(FilterContext& ctx) {
     ctx.params.from_destination = 1;
     const Pixels px(ctx);
     const double e1 = ctx.params.sigma[0], e2 = ctx.params.sigma[1];
-    eight_sweeps(px.width(), px.height(), [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t, int32_t) {
-        const int32_t b0 = px.brightness(x0, y0), b1 = px.brightness(x1, y1);
-        if (b0 - b1 > 2)
-            write_blend(px, x1, y1, px.read(x0, y0), px.read(x1, y1), e1);
-        else if (b1 - b0 > 2)
-            write_blend(px, x1, y1, px.read(x0, y0), px.read(x1, y1), e2);
-    });
+    eight_sweeps(px.width(), px.height(),
+                 [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t, int32_t) {
+                     const int32_t b0 = px.brightness(x0, y0), b1 = px.brightness(x1, y1);
+                     if (b0 - b1 > 2)
+                         write_blend(px, x1, y1, px.read(x0, y0), px.read(x1, y1), e1);
+                     else if (b1 - b0 > 2)
+                         write_blend(px, x1, y1, px.read(x0, y0), px.read(x1, y1), e2);
+                 });
 }
 
 void filter_adaptive_blur(FilterContext& ctx) {
@@ -100,7 +104,7 @@ void filter_adaptive_blur(FilterContext& ctx) {
             const Rgba c = px.read(x, y);
             const Rgba n[4] = {px.read(nx[0], ny[0]), px.read(nx[1], ny[1]), px.read(nx[2], ny[2]),
                                px.read(nx[3], ny[3])};
-            auto channel = [&](int32_t Rgba::* field) {
+            auto channel = [&](int32_t Rgba::*field) {
                 const int32_t base = trunc_i32((1 - e) * (c.*field));
                 int32_t acc = 0;
                 for (const Rgba& nb : n) acc = trunc_i32(base + (e * (nb.*field) + acc));
@@ -134,8 +138,8 @@ void filter_detail_blur(FilterContext& ctx) {
                     const Rgba c = px.read(x + dx, y + dy);
                     sr += c.r, sg += c.g, sb += c.b, sa += c.a;
                 }
-            px.write_rgba(x, y, trunc_i32(sr * (1.0 / 9)), trunc_i32(sg * (1.0 / 9)), trunc_i32(sb * (1.0 / 9)),
-                          trunc_i32(sa * (1.0 / 9)));
+            px.write_rgba(x, y, trunc_i32(sr * (1.0 / 9)), trunc_i32(sg * (1.0 / 9)),
+                          trunc_i32(sb * (1.0 / 9)), trunc_i32(sa * (1.0 / 9)));
         }
 }
 
@@ -172,12 +176,18 @@ bool run_filter_by_name(FilterContext& ctx, const char* name) {
     };
     // Compared in this order; the first exact match runs.
     static constexpr Entry kFilters[] = {
-        {"Anti Alias", filter_anti_alias},       {"Adaptive Blur", filter_adaptive_blur},
-        {"Line Art Cleaner", filter_line_art_cleaner}, {"Basic Threshold", filter_basic_threshold},
-        {"Adjust Lab", filter_adjust_lab},       {"Detail Blur", filter_detail_blur},
-        {"Value Blur", filter_value_blur},       {"Hyper Contrast", filter_hyper_contrast},
-        {"Bas Relief", filter_bas_relief},       {"Grayscale", filter_grayscale},
-        {"Invert", filter_invert},               {"Vignette", filter_vignette},
+        {"Anti Alias", filter_anti_alias},
+        {"Adaptive Blur", filter_adaptive_blur},
+        {"Line Art Cleaner", filter_line_art_cleaner},
+        {"Basic Threshold", filter_basic_threshold},
+        {"Adjust Lab", filter_adjust_lab},
+        {"Detail Blur", filter_detail_blur},
+        {"Value Blur", filter_value_blur},
+        {"Hyper Contrast", filter_hyper_contrast},
+        {"Bas Relief", filter_bas_relief},
+        {"Grayscale", filter_grayscale},
+        {"Invert", filter_invert},
+        {"Vignette", filter_vignette},
     };
     for (const Entry& f : kFilters)
         if (std::strcmp(f.name, name) == 0) {

@@ -65,10 +65,17 @@ void filter_bas_relief(FilterContext& ctx) {
     const Pixels px(ctx);
     int32_t ox = 0, oy = 0;
     switch (ctx.params.style1) {
-        case 0: ox = -1; break;
-        case 1: oy = -1; break;
-        case 2: ox = -1, oy = -1; break;
-        default: break;
+        case 0:
+            ox = -1;
+            break;
+        case 1:
+            oy = -1;
+            break;
+        case 2:
+            ox = -1, oy = -1;
+            break;
+        default:
+            break;
     }
     const double k = ctx.params.sigma[0];
     for (int32_t y = 1; y < px.height() - 1; ++y)
