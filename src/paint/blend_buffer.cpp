@@ -5,6 +5,7 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
+#include "layers/pixel_exchange.h"
 
 namespace vel {
 namespace {
@@ -53,14 +54,8 @@ void clear_blend_buffer(PaintState& p, int32_t s) {
     std::memset(p.blend_buffer.data(), 0, values * sizeof(uint16_t));
 }
 
-uint16_t* canvas_layer_plane(Engine& e, int32_t slot) {
-    LayerSlot* s = slot_with_pixels(e.layers, slot);
-    if (!s || s->pixels.size() < e.doc.pixel_count() * 4) return nullptr;
-    return s->pixels.data();
-}
-
 uint16_t* current_canvas_plane(Engine& e) {
-    return e.layers.current ? canvas_layer_plane(e, e.layers.current_index) : nullptr;
+    return e.layers.current ? canvas_plane(e, e.layers.current_index) : nullptr;
 }
 
 void copy_blend_buffer(Engine& e, const BlendLoad& load, int32_t x, int32_t y, const uint16_t* source,
