@@ -135,16 +135,22 @@ void save_undo_buffer(Engine& e, bool save_image, bool save_mask) {
     // pushes it out.
     const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(hh);
     const int64_t step_kb = (int64_t{w} * hh * 10) / 1024;
-    HeapBuffer<uint16_t> image;
-    HeapBuffer<uint16_t> mask;
+    UndoRecord step;
+    step.left = left;
+    step.top = top;
+    step.right = right;
+    step.bottom = bottom;
+    step.layer = e.layers.current_index;
     bool ready = false;
     const int32_t levels = std::min(h.levels, kUndoRecords);
     for (int32_t n = levels - 1; n >= 0 && !ready; --n) {
         release_record(h, h.records[n]);
         if (h.limit_kb <= step_kb + h.memory_kb && n > 0) continue;
-        if (save_image && !image && image.allocate(area * kImageValues)) h.memory_kb += image_block_kb(w, hh);
-        if (save_mask && !mask && mask.allocate(area * kMaskValues)) h.memory_kb += mask_block_kb(w, hh);
-        ready = (!save_image || image) && (!save_mask || mask);
+        if (save_image && !step.image && step.image.allocate(area * kImageValues))
+            h.memory_kb += image_block_kb(w, hh);
+        if (save_mask && !step.mask && step.mask.allocate(area * kMaskValues))
+            h.memory_kb += mask_block_kb(w, hh);
+        ready = (!save_image || step.image) && (!save_mask || step.mask);
     }
 
     const Plane layer = layer_plane(slot_with_pixels(e.layers, e.layers.current_index));
@@ -152,31 +158,15 @@ void save_undo_buffer(Engine& e, bool save_image, bool save_mask) {
     const Plane mask_values = canvas_plane(e.mask.values, e.doc, kMaskValues);
     const Plane back_mask = canvas_plane(h.back_mask, e.doc, kMaskValues);
     if (ready) {
+        copy_rect(back_image, left, top, w, hh, packed_plane(step.image, w, hh, kImageValues), 0, 0,
+                  kImageValues);
+        copy_rect(back_mask, left, top, w, hh, packed_plane(step.mask, w, hh, kMaskValues), 0, 0,
+                  kMaskValues);
         for (int32_t i = levels - 1; i > 0; --i) h.records[i] = std::move(h.records[i - 1]);
-        UndoRecord& r = h.records[0];
-        r.image = std::move(image);
-        r.mask = std::move(mask);
-        r.left = left;
-        r.top = top;
-        r.right = right;
-        r.bottom = bottom;
-        r.layer = e.layers.current_index;
-        if (save_image)
-            copy_rect(back_image, left, top, w, hh, packed_plane(r.image, w, hh, kImageValues), 0, 0,
-                      kImageValues);
-        if (save_mask)
-            copy_rect(back_mask, left, top, w, hh, packed_plane(r.mask, w, hh, kMaskValues), 0, 0,
-                      kMaskValues);
+        h.records[0] = std::move(step);
     } else {
         // No step is recorded; the blocks that did come are given back.
-        UndoRecord partial;
-        partial.image = std::move(image);
-        partial.mask = std::move(mask);
-        partial.left = left;
-        partial.top = top;
-        partial.right = right;
-        partial.bottom = bottom;
-        release_record(h, partial);
+        release_record(h, step);
     }
     // The back buffer follows the layer either way, so the next step's
     // before-pixels are right even when this one could not be kept.
