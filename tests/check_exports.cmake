@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Compares the shared library's exported dynamic symbols with the exports the
 # sources define (every `extern "C" VEL_API ... name(` under src/) and with the
 # interface table: nothing exported by accident, no implemented export missing,
