@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
+  imagemagick
 )
 
 missing=()
