@@ -1,9 +1,12 @@
 #include "layers/render.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "core/engine.h"
+#include "layers/blend_modes.h"
 #include "layers/merge_modes.h"
 
 namespace vel {
@@ -66,10 +69,6 @@ void build_view_list(Engine& e, ViewList& list) {
     }
 }
 
-inline float clamp01(float v) {
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-}
-
 inline void take_integer(Accumulator& acc, uint32_t r, uint32_t g, uint32_t b, uint32_t u) {
     acc.i[0] = static_cast<uint16_t>(r);
     acc.i[1] = static_cast<uint16_t>(g);
@@ -82,49 +81,6 @@ inline void take_integer(Accumulator& acc, uint32_t r, uint32_t g, uint32_t b, u
     acc.use_int = true;
 }
 
-// PLACEHOLDER for the compositor's per-mode arithmetic (stage 1 and stage 2);
-// replaced by the shared functions once they are available.
-inline int32_t stage1(int32_t mode, uint32_t&, uint32_t&, uint32_t&, uint32_t&) {
-    return mode;
-}
-inline void stage2(int32_t, uint32_t r, uint32_t g, uint32_t b, uint32_t u, float da, const float dc_plain[3],
-                   float x[3], float& ao) {
-    const float sa = static_cast<float>(u) / 65535.0f;
-    const uint32_t src[3] = {r, g, b};
-    for (int c = 0; c < 3; ++c) {
-        const float sc = static_cast<float>(src[c]) * sa / 65280.0f;
-        const float dc = dc_plain[c] * da;
-        x[c] = sc + dc * (1.0f - sa);
-    }
-    ao = sa * (1.0f - da) + da;
-}
-
-// Lays one entry pixel (after stage 1, mode L) over the accumulator.
-inline void combine(Accumulator& acc, int32_t L, uint32_t r, uint32_t g, uint32_t b, uint32_t u) {
-    if (acc.a == 0.0f) {
-        if (L == kTexturize || L == kTexturize2 || L == kTexturize3) {
-            acc = Accumulator{};
-            acc.use_int = true;
-        } else {
-            take_integer(acc, r, g, b, u);
-        }
-        return;
-    }
-    if (u >= 0xFF00 && L == kNormal) {
-        take_integer(acc, r, g, b, 65535);
-        return;
-    }
-    // A Texturize3 entry here can only be the stroke in progress; like the
-    // commit, which leaves the layer's colour as it is, it changes nothing.
-    if (L == kTexturize3) return;
-    float x[3];
-    float ao;
-    stage2(L, r, g, b, u, acc.a, acc.c, x, ao);
-    acc.a = clamp01(ao);
-    for (int c = 0; c < 3; ++c) acc.c[c] = clamp01(x[c] / acc.a);
-    acc.use_int = false;
-}
-
 // The geometry of one stacked row: `count` canvas pixels starting at column
 // x0, `step` canvas columns apart.
 struct RowSpan {
@@ -133,31 +89,82 @@ struct RowSpan {
     int32_t count;
 };
 
-// Stacks one entry over a row of accumulators. `row` and `mask_row` point at
-// the canvas row; the mode is fixed for the whole row.
-template <bool kOpaque>
+// Lays one entry over a row of accumulators with the merge modes' per-mode
+// arithmetic, the mode fixed for the whole row: C is the code the arithmetic
+// runs for, the entry keeps its own code for the tests that name it. `row` and
+// `mask_row` point at the canvas row. With kOpaque (the background) every
+// pixel counts as opaque and the mask is not read.
+template <int32_t C, bool kOpaque>
 void stack_row(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_row, const RowSpan& span,
                Accumulator* acc) {
-    const int32_t mode = en.mode;
-    const bool skips_clear = mode <= 20;
+    constexpr int32_t kStage2 = blend::is_alpha_mode(C) ? kNormal : C;
+    const bool skips_clear = en.mode <= 20;
+    const bool replaces = en.mode == kNormal;
+    const uint32_t opacity = en.opacity;
     for (int32_t k = 0; k < span.count; ++k) {
         const std::size_t at = 4 * static_cast<std::size_t>(span.x0 + k * span.step);
         const uint16_t* p = row + at;
-        uint32_t a = p[3];
-        if (!kOpaque) {
+        uint32_t a = 65535;
+        if constexpr (!kOpaque) {
+            a = p[3];
             if (a == 0 && skips_clear) continue;
             if (mask_row) {
                 const uint16_t* m = mask_row + at;
-                if (m[3] > 0) a = (a * ((uint32_t{m[0]} + m[1] + m[2]) / 3)) >> 16;
+                if (m[3] > 0) a = (a * ((uint32_t{m[0]} + m[1] + m[2]) / 3u)) >> 16;
             }
-        } else {
-            a = 65535;
         }
-        uint32_t r = p[0], g = p[1], b = p[2];
-        uint32_t u = (a * en.opacity) >> 8;
-        const int32_t L = stage1(mode, r, g, b, u);
-        combine(acc[k], L, r, g, b, u);
+        blend::Source src{p[0], p[1], p[2], (a * opacity) >> 8};
+        const int32_t L = blend::stage1<C>(src);
+        Accumulator& out = acc[k];
+        if (out.a == 0.0f) {
+            if (blend::is_texturize(L)) {
+                out = Accumulator{};
+                out.use_int = true;
+            } else {
+                take_integer(out, src.r, src.g, src.b, src.u);
+            }
+            continue;
+        }
+        if (replaces && src.u >= 0xFF00u) {
+            // An almost opaque Normal entry covers whatever lies below.
+            take_integer(out, src.r, src.g, src.b, 65535);
+            continue;
+        }
+        // A Texturize3 entry can only be the stroke in progress. Its commit
+        // leaves the layer's colour as it is, so the view shows the colour
+        // below unchanged too.
+        if constexpr (C == kTexturize3) continue;
+        blend::Dest d;
+        d.Da = out.a;
+        for (int i = 0; i < 3; ++i) {
+            d.Dc[i] = out.c[i] * d.Da;
+            d.d[i] = out.c[i];
+        }
+        const float Sa = static_cast<float>(src.u) / 65535.0f;
+        const blend::Blended b =
+            (L == C) ? blend::stage2<kStage2>(src, Sa, d) : blend::stage2<kTexturize2>(src, Sa, d);
+        // Nothing is rounded between entries: the running result stays in
+        // single precision.
+        out.a = blend::clamp01(b.Ao);
+        for (int i = 0; i < 3; ++i) out.c[i] = blend::clamp01(b.X[i] / out.a);
+        out.use_int = false;
     }
+}
+
+using RowFn = void (*)(const ViewEntry&, const uint16_t*, const uint16_t*, const RowSpan&, Accumulator*);
+
+template <bool kOpaque, int32_t... M>
+constexpr std::array<RowFn, sizeof...(M)> row_table(std::integer_sequence<int32_t, M...>) {
+    return {&stack_row<blend::canonical_mode(M), kOpaque>...};
+}
+
+constexpr auto kRows = row_table<false>(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
+constexpr auto kOpaqueRows =
+    row_table<true>(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
+
+inline RowFn row_function(int32_t mode, bool opaque) {
+    const std::size_t code = static_cast<std::size_t>(blend::canonical_mode(mode));
+    return opaque ? kOpaqueRows[code] : kRows[code];
 }
 
 // The composed 16-bit pixel after the stack.
@@ -276,10 +283,9 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
         for (int32_t i = 0; i < list.count; ++i) {
             const ViewEntry& en = list.entries[i];
             const uint16_t* row = en.pixels + row_at;
-            if (i == 0 && list.background)
-                stack_row<true>(en, row, nullptr, span, acc.data());
-            else
-                stack_row<false>(en, row, en.mask ? en.mask + row_at : nullptr, span, acc.data());
+            const bool opaque = i == 0 && list.background;
+            const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
+            row_function(en.mode, opaque)(en, row, mask_row, span, acc.data());
         }
 
         const Finish fin{
