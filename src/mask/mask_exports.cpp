@@ -76,6 +76,11 @@ extern "C" VEL_API void VEL_CreateMaskFromRGBAImageLuminanceRange(const uint8_t*
     mark_luminance_range(engine(), image, r, g, b, tolerance, strength);
 }
 
+extern "C" VEL_API void VEL_CreateMaskFromRGBAImageHueRange(const uint8_t* image, int32_t r, int32_t g,
+                                                            int32_t b, int32_t tolerance, int32_t strength) {
+    mark_hue_range(engine(), image, r, g, b, tolerance, strength);
+}
+
 extern "C" VEL_API void VEL_ApplyMaskToAlpha_RGBA32(uint8_t* buffer) {
     Engine& e = engine();
     apply_mask_to_alpha(e, buffer, e.doc.pixel_count());

@@ -5,6 +5,7 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
+#include "filters/color_models.h"
 
 namespace vel {
 namespace {
@@ -190,6 +191,21 @@ void mark_luminance_range(Engine& e, const uint8_t* image, int32_t r, int32_t g,
     mark_where(e, image, 4, mark_value(strength), [&](const uint8_t* p) {
         const int64_t lum = (int32_t{p[0]} + p[1] + p[2]) / 3;
         return std::abs(lum - ref) <= t;
+    });
+}
+
+void mark_hue_range(Engine& e, const uint8_t* image, int32_t r, int32_t g, int32_t b, int32_t tolerance,
+                    int32_t strength) {
+    double h0 = 0, s = 0, v = 0;
+    RgbToHsv(r, g, b, h0, s, v);
+    const int32_t t = hue_tolerance(tolerance);
+    // Each difference is cut to an integer before its size is taken; the two
+    // shifted forms let the range cross 0/360 degrees.
+    const auto within = [t](double diff) { return std::abs(int64_t{trunc_i32(diff)}) <= t; };
+    mark_where(e, image, 4, mark_value(strength), [&](const uint8_t* p) {
+        double h = 0, ps = 0, pv = 0;
+        RgbToHsv(p[0], p[1], p[2], h, ps, pv);
+        return within(h - h0) || within(h - (h0 - 360)) || within(h - 360 - h0);
     });
 }
 

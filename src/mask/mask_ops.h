@@ -48,6 +48,10 @@ void mark_color_range(Engine& e, const uint8_t* image, int32_t r, int32_t g, int
 void mark_alpha_range(Engine& e, const uint8_t* image, int32_t alpha, int32_t tolerance, int32_t strength);
 void mark_luminance_range(Engine& e, const uint8_t* image, int32_t r, int32_t g, int32_t b, int32_t tolerance,
                           int32_t strength);
+// Hue within the tolerance (percent * 1.8 degrees) of the hue of (r, g, b),
+// around the circle.
+void mark_hue_range(Engine& e, const uint8_t* image, int32_t r, int32_t g, int32_t b, int32_t tolerance,
+                    int32_t strength);
 
 // Scales the alpha of `count` packed RGBA32 pixels by the mask, whatever the
 // enabled flag says; at most the canvas is touched.

@@ -222,6 +222,34 @@ TEST_F(Mask, MarkingOperationsMarkMatchesAndKeepTheRest) {
     EXPECT_EQ(mask()[0], 777);
 }
 
+// Hue range around the circle: the pixels' hues are red 0, 350 (255, 0, 43 is
+// 349.88, cut to -10 from red), 10 (255, 43, 0 is 10.12), 20 (255, 85, 0),
+// 180 (0, 255, 255) and a grey (hue -1).
+TEST_F(Mask, HueRangeWrapsAroundZero) {
+    const uint8_t colours[][3] = {{255, 0, 0},  {255, 0, 43},  {255, 43, 0},
+                                  {255, 85, 0}, {0, 255, 255}, {9, 9, 9}};
+    std::vector<uint8_t> img(kN * 4, 0);
+    for (int i = 0; i < 6; ++i)
+        for (int c = 0; c < 3; ++c) img[4 * i + c] = colours[i][c];
+    struct Case {
+        uint8_t r, g, b;
+        int32_t t;
+        bool want[6];
+    } cases[] = {
+        {200, 0, 0, 10, {true, true, true, false, false, true}},  // H = 18; the grey's -1 is 1 from 0
+        {0, 200, 200, 10, {false, false, false, false, true, false}},
+        {255, 0, 43, 10, {true, true, false, false, false, true}},  // 349.88: 10.12 is 20 away
+        {255, 0, 43, 12, {true, true, true, false, false, true}},   // H = 21
+    };
+    for (const Case& k : cases) {
+        fill_mask(777);
+        VEL_CreateMaskFromRGBAImageHueRange(img.data(), k.r, k.g, k.b, k.t, 0);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(mask()[i], k.want[i] ? 65280 : 777)
+                << int(k.r) << "," << int(k.g) << "," << k.t << " px " << i;
+    }
+}
+
 TEST_F(Mask, ApplyMaskToAlphaScalesByTheHighByte) {
     std::vector<uint8_t> img(kN * 4, 200);
     mask()[0] = 0x8000;
