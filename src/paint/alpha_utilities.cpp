@@ -4,6 +4,7 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
+#include "layers/pixel_exchange.h"
 #include "paint/blend_buffer.h"
 
 namespace vel {
