@@ -290,13 +290,16 @@ inline float clamp01(float v) {
     return v > 1.0f ? 1.0f : v;
 }
 
-// The destination as stage 2 reads it from a 16-bit pixel with dA > 0.
+// The destination as stage 2 reads it from a 16-bit pixel with dA > 0. The
+// straight colour, which only the Texturize modes read, is left out unless
+// `kStraight` asks for it (float divisions are not free to drop by themselves).
+template <bool kStraight = true>
 inline Dest dest_from16(const uint16_t* px) {
     Dest d;
     d.Da = static_cast<float>(px[3]) / 65535.0f;
     for (int i = 0; i < 3; ++i) {
         d.Dc[i] = static_cast<float>(px[i]) * d.Da / 65280.0f;
-        d.d[i] = static_cast<float>(px[i]) / 65280.0f;
+        d.d[i] = kStraight ? static_cast<float>(px[i]) / 65280.0f : 0.0f;
     }
     return d;
 }
