@@ -5,24 +5,10 @@
 #include <vector>
 
 #include "paint_fixture.h"
+#include "reference_model.h"
 
 namespace vel::test {
 namespace {
-
-// The disc tip written out plainly.
-uint16_t ref_disc(int32_t b, int32_t softness, bool invert, float gain, int32_t x, int32_t y) {
-    const double r = b * 0.5;
-    const int32_t h = b / 2;
-    const double soft = r * softness / 255, inner = r - soft;
-    const int32_t d =
-        std::abs(static_cast<int32_t>(std::sqrt(static_cast<double>((x - h) * (x - h) + (y - h) * (y - h)))));
-    if (d > r) return 0;
-    double v = 65535;
-    if (softness > 0 && d > inner)
-        v = std::fmin(std::fmax((soft - (d - inner)) / soft * 65535, 0.0), 65535.0);
-    if (invert) v = std::abs(static_cast<int32_t>(v - 65535));
-    return static_cast<uint16_t>(v * gain);
-}
 
 std::string write_script(const char* name, const char* text) {
     const std::string path = ::testing::TempDir() + name;
