@@ -96,6 +96,8 @@ TEST_F(Settings, SampleTables) {
 
 TEST_F(Settings, PixelVariationTablesAreMadeOnlyWhenOn) {
     PaintState& p = engine().paint;
+    p.pix_color_vary.data.release();  // tables live as long as the library
+    p.pix_lum_vary.data.release();
     VEL_SetRandomSeed(5);
     VEL_SetPixColorVary(0);
     EXPECT_FALSE(p.pix_color_vary.data);
