@@ -228,17 +228,19 @@ inline void mix_low(int32_t mode, bool blending, bool erase, uint32_t c, const u
         oA = ((65535 - c) * dA) >> 16;
         for (int32_t i = 0; i < 3; ++i) o[i] = d[i];
     } else {
-        const uint64_t a = (uint64_t{c} * A) / 65535;
-        oA = static_cast<uint32_t>(((65535 - dA) * a) / 65535 + dA);
+        // Every intermediate stays within 32 bits: the premultiplied sums are
+        // at most dA + a - dA * a / 65535 <= 65535 before the final scaling.
+        const uint32_t a = (c * A) / 65535;
+        oA = ((65535 - dA) * a) / 65535 + dA;
         for (int32_t i = 0; i < 3; ++i) {
-            uint64_t v;
+            uint32_t v;
             if (mode == 32) {
-                v = (((uint64_t{d[i]} * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16)) * 65535 / oA;
+                v = (((d[i] * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16)) * 65535 / oA;
             } else {
-                const uint64_t pd = (uint64_t{d[i]} * dA) >> 16, ps = (a * s[i]) >> 16;
+                const uint32_t pd = (d[i] * dA) >> 16, ps = (a * s[i]) >> 16;
                 v = ((65535 - a) * pd / 65535 + (65535 - dA) * ps / 65535 + pd * ps / 65535) * 65535 / oA;
             }
-            o[i] = v > 65535 ? 65535u : static_cast<uint32_t>(v);
+            o[i] = v > 65535 ? 65535u : v;
         }
     }
 }
