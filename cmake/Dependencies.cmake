@@ -3,3 +3,16 @@
 add_library(vel_deps INTERFACE)
 find_package(ZLIB REQUIRED)
 target_link_libraries(vel_deps INTERFACE ZLIB::ZLIB)
+
+# Image file codecs of the imaging library.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(TIFF REQUIRED)
+find_package(GIF REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
+# The quantiser runs OpenMP regions; the engine keeps them to the calling
+# thread, which needs the runtime's interface.
+find_package(OpenMP REQUIRED COMPONENTS CXX)
+target_link_libraries(vel_deps INTERFACE PNG::PNG JPEG::JPEG TIFF::TIFF GIF::GIF PkgConfig::IMAGEQUANT
+                                         OpenMP::OpenMP_CXX)

@@ -1,0 +1,62 @@
+#include "layers/merging.h"
+
+#include <cstring>
+
+#include "core/engine.h"
+#include "core/heap.h"
+#include "layers/compositor.h"
+#include "layers/merge_modes.h"
+#include "layers/pixel_exchange.h"
+
+namespace vel {
+
+bool rect_inside_canvas(const Engine& e, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0 || x < 0 || y < 0) return false;
+    return int64_t{x} + w <= e.doc.W && int64_t{y} + h <= e.doc.H;
+}
+
+void merge_layer(Engine& e, int32_t a, int32_t b) {
+    const uint16_t* src = canvas_plane(e, a);
+    uint16_t* dst = canvas_plane(e, b);
+    if (!src || !dst) return;
+    const LayerSlot& s = e.layers.slots[a];
+    const uint16_t* mask = merge_mask_for(e, a);
+    composite(src, 0, 0, e.doc.W, e.doc.H, e.doc.layer_stride, mask, dst, 0, 0, e.doc.layer_stride, s.mode,
+              mask ? kLayerMask : 0, s.opacity, 0);
+}
+
+void merge_layer_into_rect(Engine& e, int32_t a, uint16_t* dst, int32_t x, int32_t y, int32_t w, int32_t h) {
+    const uint16_t* src = canvas_plane(e, a);
+    // The compositor does not clip; a rectangle off the canvas would read
+    // outside the layer, so it is refused here.
+    if (!src || !dst || !rect_inside_canvas(e, x, y, w, h)) return;
+    const LayerSlot& s = e.layers.slots[a];
+    const uint16_t* mask = merge_mask_for(e, a);
+    composite(src, x, y, w, h, e.doc.layer_stride, mask, dst, 0, 0, 4 * w, s.mode, mask ? kLayerMask : 0,
+              s.opacity, 0);
+}
+
+void merge_rect(Engine& e, uint16_t* dst, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!dst || !rect_inside_canvas(e, x, y, w, h)) return;
+    std::memset(dst, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 8);
+    // The background is copied, not blended, and only when shown exactly.
+    if (e.layers.slots[kBackgroundSlot].visible == 1)
+        get_rgba64_layer_rect(e, dst, 8 * w, kBackgroundSlot, x, y, w, h);
+    for (int32_t slot = 2; slot < kLayerSlots; ++slot) {
+        const LayerSlot& s = e.layers.slots[slot];
+        if (s.pixels && s.visible != 0) merge_layer_into_rect(e, slot, dst, x, y, w, h);
+    }
+}
+
+int32_t color_at_merged(Engine& e, int32_t x, int32_t y) {
+    if (e.doc.W <= 0 || e.doc.H <= 0) return -1;
+    x = x < 0 ? 0 : (x >= e.doc.W ? e.doc.W - 1 : x);
+    y = y < 0 ? 0 : (y >= e.doc.H ? e.doc.H - 1 : y);
+    HeapBuffer<uint16_t> px;
+    if (!px.allocate(4)) return 0;
+    merge_rect(e, px.data(), x, y, 1, 1);
+    if ((px[3] >> 8) == 0) return -1;
+    return static_cast<int32_t>(((px[0] >> 8) << 16) | ((px[1] >> 8) << 8) | (px[2] >> 8));
+}
+
+}  // namespace vel

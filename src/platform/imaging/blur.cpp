@@ -1,0 +1,165 @@
+// Blur kernels: a running-sum box blur whose cost per pixel does not depend on
+// the radius, and a separable Gaussian.
+#include "platform/imaging/blur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/heap.h"
+
+namespace vel::imaging {
+
+namespace {
+
+bool valid_raster(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src_stride,
+                  const uint8_t* dst, int32_t dst_stride) {
+    if (!src || !dst || w <= 0 || h <= 0 || bpp < 1 || bpp > 8) return false;
+    const int64_t row = static_cast<int64_t>(w) * bpp;
+    return src_stride >= row && dst_stride >= row;
+}
+
+inline int32_t clamp_index(int32_t i, int32_t n) {
+    return i < 0 ? 0 : (i >= n ? n - 1 : i);
+}
+
+inline const uint8_t* row_at(const uint8_t* base, int32_t stride, int32_t y) {
+    return base + static_cast<std::ptrdiff_t>(y) * stride;
+}
+inline uint8_t* row_at(uint8_t* base, int32_t stride, int32_t y) {
+    return base + static_cast<std::ptrdiff_t>(y) * stride;
+}
+
+void copy_rows(const uint8_t* src, int32_t src_stride, uint8_t* dst, int32_t dst_stride, int32_t w, int32_t h,
+               int32_t bpp) {
+    const std::size_t row = static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp);
+    for (int32_t y = 0; y < h; ++y) std::memcpy(row_at(dst, dst_stride, y), row_at(src, src_stride, y), row);
+}
+
+// Box mean over a (2r+1) square window, mixed with the original by
+// weight/256, on the channels of `mask`. Column sums run down the image and a
+// row sum runs along each row, so every pixel costs the same whatever r is.
+bool box_pass(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src_stride, uint8_t* dst,
+              int32_t dst_stride, int32_t r, uint32_t weight, int32_t mask) {
+    const std::size_t row_len = static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp);
+    HeapBuffer<uint32_t> columns;
+    if (!columns.allocate(row_len)) return false;
+    uint32_t* col = columns.data();
+    std::fill(col, col + row_len, 0u);
+    for (int32_t k = -r; k <= r; ++k) {
+        const uint8_t* s = row_at(src, src_stride, clamp_index(k, h));
+        for (std::size_t i = 0; i < row_len; ++i) col[i] += s[i];
+    }
+    const uint64_t n = static_cast<uint64_t>(2 * r + 1) * static_cast<uint64_t>(2 * r + 1);
+    const uint32_t keep = 256 - weight;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* s = row_at(src, src_stride, y);
+        uint8_t* d = row_at(dst, dst_stride, y);
+        for (int32_t c = 0; c < bpp; ++c) {
+            if (!(mask & (1 << c))) {
+                for (int32_t x = 0; x < w; ++x) d[x * bpp + c] = s[x * bpp + c];
+                continue;
+            }
+            uint64_t sum = 0;
+            for (int32_t k = -r; k <= r; ++k) sum += col[clamp_index(k, w) * bpp + c];
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t mean = static_cast<uint32_t>((sum + n / 2) / n);
+                const uint32_t orig = s[x * bpp + c];
+                d[x * bpp + c] = static_cast<uint8_t>((orig * keep + mean * weight + 128) >> 8);
+                sum += col[clamp_index(x + r + 1, w) * bpp + c];
+                sum -= col[clamp_index(x - r, w) * bpp + c];
+            }
+        }
+        const uint8_t* in = row_at(src, src_stride, clamp_index(y + r + 1, h));
+        const uint8_t* out = row_at(src, src_stride, clamp_index(y - r, h));
+        for (std::size_t i = 0; i < row_len; ++i) col[i] = col[i] + in[i] - out[i];
+    }
+    return true;
+}
+
+// The exact kernel, separable: a vertical pass into a float row, then a
+// horizontal pass out of it.
+bool gaussian_exact(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src_stride, uint8_t* dst,
+                    int32_t dst_stride, double sigma, int32_t mask) {
+    const int32_t kr = static_cast<int32_t>(std::ceil(sigma * 3.0));
+    HeapBuffer<float> kernel_buf, row_buf;
+    const std::size_t row_len = static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp);
+    if (!kernel_buf.allocate(static_cast<std::size_t>(2 * kr + 1)) || !row_buf.allocate(row_len))
+        return false;
+    float* kernel = kernel_buf.data() + kr;
+    double total = 0.0;
+    for (int32_t k = -kr; k <= kr; ++k) total += std::exp(-(k * k) / (2.0 * sigma * sigma));
+    for (int32_t k = -kr; k <= kr; ++k)
+        kernel[k] = static_cast<float>(std::exp(-(k * k) / (2.0 * sigma * sigma)) / total);
+    float* tmp = row_buf.data();
+    for (int32_t y = 0; y < h; ++y) {
+        std::fill(tmp, tmp + row_len, 0.0f);
+        for (int32_t k = -kr; k <= kr; ++k) {
+            const uint8_t* s = row_at(src, src_stride, clamp_index(y + k, h));
+            const float wk = kernel[k];
+            for (std::size_t i = 0; i < row_len; ++i) tmp[i] += wk * static_cast<float>(s[i]);
+        }
+        const uint8_t* s = row_at(src, src_stride, y);
+        uint8_t* d = row_at(dst, dst_stride, y);
+        for (int32_t x = 0; x < w; ++x)
+            for (int32_t c = 0; c < bpp; ++c) {
+                if (!(mask & (1 << c))) {
+                    d[x * bpp + c] = s[x * bpp + c];
+                    continue;
+                }
+                float acc = 0.0f;
+                for (int32_t k = -kr; k <= kr; ++k) acc += kernel[k] * tmp[clamp_index(x + k, w) * bpp + c];
+                d[x * bpp + c] = static_cast<uint8_t>(std::clamp(acc + 0.5f, 0.0f, 255.0f));
+            }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool blur_image(const uint8_t* src, int32_t width, int32_t height, int32_t bpp, int32_t src_stride,
+                uint8_t* dst, int32_t dst_stride, int32_t amount, int32_t channel_mask) {
+    if (!valid_raster(src, width, height, bpp, src_stride, dst, dst_stride)) return false;
+    const int32_t a = std::clamp(amount, 0, 100);
+    return box_pass(src, width, height, bpp, src_stride, dst, dst_stride, 1,
+                    static_cast<uint32_t>(a * 256 / 100), channel_mask);
+}
+
+bool blur_more(const uint8_t* src, int32_t width, int32_t height, uint8_t* dst, int32_t bpp,
+               int32_t src_stride, int32_t dst_stride, int32_t radius, float strength, int32_t channel_mask) {
+    if (!valid_raster(src, width, height, bpp, src_stride, dst, dst_stride) || radius < 0) return false;
+    if (!(strength > 0.0f) || radius == 0) {
+        copy_rows(src, src_stride, dst, dst_stride, width, height, bpp);
+        return true;
+    }
+    const float k = std::min(strength, 1.0f);
+    const uint32_t weight = static_cast<uint32_t>(k * 256.0f + 0.5f);
+    return box_pass(src, width, height, bpp, src_stride, dst, dst_stride, radius, weight, channel_mask);
+}
+
+bool gaussian_blur(const uint8_t* src, int32_t width, int32_t height, int32_t bpp, int32_t src_stride,
+                   uint8_t* dst, int32_t dst_stride, double radius, int32_t channel_mask) {
+    if (!valid_raster(src, width, height, bpp, src_stride, dst, dst_stride) || !(radius >= 0.0)) return false;
+    if (radius < 3.0) {
+        if (radius * 3.0 < 0.5) {  // the kernel is a single tap
+            copy_rows(src, src_stride, dst, dst_stride, width, height, bpp);
+            return true;
+        }
+        return gaussian_exact(src, width, height, bpp, src_stride, dst, dst_stride, radius, channel_mask);
+    }
+    // Three box passes whose variances add up to radius squared: a box of
+    // radius b has variance b (b + 1) / 3.
+    const double per_pass = radius * radius / 3.0;
+    const int32_t b =
+        std::max(1, static_cast<int32_t>(std::lround((std::sqrt(1.0 + 12.0 * per_pass) - 1.0) / 2.0)));
+    const std::size_t row_len = static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp);
+    HeapBuffer<uint8_t> scratch;
+    if (!scratch.allocate(row_len * static_cast<std::size_t>(height))) return false;
+    const int32_t ts = static_cast<int32_t>(row_len);
+    return box_pass(src, width, height, bpp, src_stride, dst, dst_stride, b, 256, channel_mask) &&
+           box_pass(dst, width, height, bpp, dst_stride, scratch.data(), ts, b, 256, channel_mask) &&
+           box_pass(scratch.data(), width, height, bpp, ts, dst, dst_stride, b, 256, channel_mask);
+}
+
+}  // namespace vel::imaging

@@ -1,0 +1,112 @@
+// The transform list and its sampler.
+#include "platform/imaging/transform.h"
+
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "core/heap.h"
+
+namespace vel::imaging {
+
+namespace {
+
+// The list lives as long as the library, as the transforms of the imaging
+// library always have; each process call reads it.
+std::vector<std::unique_ptr<Transform>>& transform_list() {
+    static std::vector<std::unique_ptr<Transform>> list;
+    return list;
+}
+
+class BumpMapDisplacement final : public Transform {
+  public:
+    BumpMapDisplacement(HeapBuffer<uint8_t> plane, int32_t w, int32_t h, float amount)
+        : plane_(std::move(plane)), w_(w), h_(h), scale_(static_cast<double>(amount) / 512.0) {}
+
+    void map(double x, double y, double& sx, double& sy) const override {
+        const int64_t px = wrap(static_cast<int64_t>(std::floor(x)), w_);
+        const int64_t py = wrap(static_cast<int64_t>(std::floor(y)), h_);
+        const int32_t gx = at(wrap(px + 1, w_), py) - at(wrap(px - 1, w_), py);
+        const int32_t gy = at(px, wrap(py + 1, h_)) - at(px, wrap(py - 1, h_));
+        sx = x + scale_ * gx;
+        sy = y + scale_ * gy;
+    }
+
+  private:
+    static int64_t wrap(int64_t v, int32_t n) {
+        const int64_t m = v % n;
+        return m < 0 ? m + n : m;
+    }
+    int32_t at(int64_t x, int64_t y) const { return plane_[static_cast<std::size_t>(y * w_ + x)]; }
+
+    HeapBuffer<uint8_t> plane_;
+    int32_t w_, h_;
+    double scale_;
+};
+
+inline uint8_t background_channel(uint32_t background, int32_t c) {
+    return static_cast<uint8_t>((background >> (8 * c)) & 255u);
+}
+
+}  // namespace
+
+void clear_all_transforms() {
+    transform_list().clear();
+}
+
+bool add_transform(std::unique_ptr<Transform> transform) {
+    if (!transform) return false;
+    transform_list().push_back(std::move(transform));
+    return true;
+}
+
+bool add_bump_map_displacement_transform(int32_t width, int32_t height, float amount, const uint8_t* plane,
+                                         int32_t plane_w, int32_t plane_h) {
+    if (width <= 0 || height <= 0 || !plane || plane_w <= 0 || plane_h <= 0) return false;
+    HeapBuffer<uint8_t> copy;
+    const std::size_t bytes = static_cast<std::size_t>(plane_w) * static_cast<std::size_t>(plane_h);
+    if (!copy.allocate(bytes)) return false;
+    for (std::size_t i = 0; i < bytes; ++i) copy[i] = plane[i];
+    return add_transform(std::make_unique<BumpMapDisplacement>(std::move(copy), plane_w, plane_h, amount));
+}
+
+bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_t src_stride, uint8_t* dst,
+                       int32_t dst_stride, int32_t bpp, int32_t mode, uint32_t background) {
+    const auto& list = transform_list();
+    if (list.empty() || !src || !dst || width <= 0 || height <= 0 || bpp < 1 || bpp > 4) return false;
+    const int64_t row = static_cast<int64_t>(width) * bpp;
+    if (src_stride < row || dst_stride < row) return false;
+    auto texel = [&](int64_t x, int64_t y, int32_t c) -> double {
+        if (x < 0 || y < 0 || x >= width || y >= height) return background_channel(background, c);
+        return src[y * src_stride + x * bpp + c];
+    };
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dst_stride;
+        for (int32_t x = 0; x < width; ++x, d += bpp) {
+            double sx = x, sy = y;
+            for (const auto& t : list) t->map(sx, sy, sx, sy);
+            if (!(std::isfinite(sx) && std::isfinite(sy)) || std::fabs(sx) > 1e9 || std::fabs(sy) > 1e9) {
+                for (int32_t c = 0; c < bpp; ++c) d[c] = background_channel(background, c);
+                continue;
+            }
+            if (mode == 0) {
+                const int64_t ix = static_cast<int64_t>(std::floor(sx + 0.5));
+                const int64_t iy = static_cast<int64_t>(std::floor(sy + 0.5));
+                for (int32_t c = 0; c < bpp; ++c) d[c] = static_cast<uint8_t>(texel(ix, iy, c));
+                continue;
+            }
+            const double fx = std::floor(sx), fy = std::floor(sy);
+            const int64_t x0 = static_cast<int64_t>(fx), y0 = static_cast<int64_t>(fy);
+            const double ax = sx - fx, ay = sy - fy;
+            for (int32_t c = 0; c < bpp; ++c) {
+                const double top = texel(x0, y0, c) * (1.0 - ax) + texel(x0 + 1, y0, c) * ax;
+                const double bottom = texel(x0, y0 + 1, c) * (1.0 - ax) + texel(x0 + 1, y0 + 1, c) * ax;
+                d[c] = static_cast<uint8_t>(top * (1.0 - ay) + bottom * ay + 0.5);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace vel::imaging
