@@ -10,9 +10,9 @@ target_link_libraries(vel_deps INTERFACE user32 gdi32)
 set(VEL_DEF_FILE ${CMAKE_BINARY_DIR}/velcore.def)
 add_custom_command(
   OUTPUT ${VEL_DEF_FILE}
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT=${VEL_DEF_FILE}
-          -P ${PROJECT_SOURCE_DIR}/cmake/gen_def.cmake
-  DEPENDS ${VEL_SOURCES} ${PROJECT_SOURCE_DIR}/abi/exports.tsv ${PROJECT_SOURCE_DIR}/cmake/gen_def.cmake
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DDEF_OUTPUT=${VEL_DEF_FILE}
+          -P ${PROJECT_SOURCE_DIR}/cmake/gen_export_lists.cmake
+  DEPENDS ${VEL_SOURCES} ${PROJECT_SOURCE_DIR}/abi/exports.tsv ${PROJECT_SOURCE_DIR}/cmake/gen_export_lists.cmake
           ${PROJECT_SOURCE_DIR}/cmake/ExportList.cmake
   COMMENT "Listing the exports of velcore.dll")
 target_sources(velcore PRIVATE ${VEL_DEF_FILE})
