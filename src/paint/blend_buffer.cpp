@@ -54,10 +54,6 @@ void clear_blend_buffer(PaintState& p, int32_t s) {
     std::memset(p.blend_buffer.data(), 0, values * sizeof(uint16_t));
 }
 
-uint16_t* current_canvas_plane(Engine& e) {
-    return e.layers.current ? canvas_plane(e, e.layers.current_index) : nullptr;
-}
-
 void copy_blend_buffer(Engine& e, const BlendLoad& load, int32_t x, int32_t y, const uint16_t* source,
                        int32_t amount, uint8_t keep) {
     if (load.blend_strength == 0 || !source) return;

@@ -27,7 +27,4 @@ void copy_blend_buffer_mask(Engine& e, const BlendLoad& load, int32_t x, int32_t
 // Grey (289), invert (290), cut below (291) or lift above (292) the level.
 void filter_blend_buffer(Engine& e, int32_t brush_size, int32_t kind, int32_t level);
 
-// The current layer's plane when it covers the canvas, else null.
-uint16_t* current_canvas_plane(Engine& e);
-
 }  // namespace vel
