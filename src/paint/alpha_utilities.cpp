@@ -6,7 +6,6 @@
 #include "core/engine.h"
 #include "layers/mask_weight.h"
 #include "layers/pixel_exchange.h"
-#include "paint/blend_buffer.h"
 
 namespace vel {
 namespace {
