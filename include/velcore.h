@@ -7,10 +7,13 @@
 #include <stdint.h>
 
 /* One macro carries linkage, visibility and the calling convention: stdcall
- * with undecorated names on 32-bit Windows, the platform's C convention elsewhere. */
+ * with undecorated names on 32-bit Windows, the platform's C convention elsewhere.
+ * The library itself exports through its module-definition file, which lists each
+ * export once under its plain name; a dllexport here would add the decorated
+ * name (name@bytes) to the export table as well. */
 #if defined(_WIN32)
 #  if defined(VEL_BUILDING_LIBRARY)
-#    define VEL_API __declspec(dllexport) __stdcall
+#    define VEL_API __stdcall
 #  else
 #    define VEL_API __declspec(dllimport) __stdcall
 #  endif

@@ -7,6 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   zlib1g-dev
+  # The Windows target: cross compiler, zlib for it, the tools that unpack and
+  # build the other libraries from their source packages, and Wine to run the
+  # tests (its 32-bit part needs the i386 architecture, added below).
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
+  dpkg-dev nasm wine wine32:i386
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
   imagemagick
 )
@@ -21,5 +26,8 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
