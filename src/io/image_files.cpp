@@ -8,6 +8,7 @@
 #include "core/heap.h"
 #include "io/import_buffer.h"
 #include "layers/merging.h"
+#include "layers/pixel_exchange.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/kernels.h"
 #include "platform/os.h"
@@ -25,8 +26,9 @@ bool is_metafile(FileType t) {
 
 // Metafiles are drawn over the brush colour, as a packed colour of the high
 // bytes of its 16-bit channels.
-uint32_t metafile_background(const Engine&) {
-    return 0;
+uint32_t metafile_background(const Engine& e) {
+    const uint16_t* c = e.paint.brush.color;
+    return uint32_t{to8(c[0])} | (uint32_t{to8(c[1])} << 8) | (uint32_t{to8(c[2])} << 16);
 }
 
 // Reads any file as RGBA (channels 4) or RGB (channels 3). Metafiles are
@@ -267,10 +269,7 @@ void save_page(Engine& e, const char* path, const char* extension, int32_t dpi, 
     for (int32_t i = 0; i < h; ++i) {
         const int32_t y = bottom_up ? h - 1 - i : i;
         merge_rect(e, row64.data(), 0, y, w, 1);
-        const uint16_t* s = row64.data();
-        uint8_t* d = row.data();
-        for (int32_t x = 0; x < w; ++x, s += 4, d += channels)
-            for (int32_t c = 0; c < channels; ++c) d[c] = to8(s[c]);
+        rgba64_to_8bit(row64.data(), w * 8, row.data(), w * channels, w, 1, channels);
         if (!writer->write_line(row.data())) return;
     }
     writer->finish();
