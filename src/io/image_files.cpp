@@ -34,26 +34,26 @@ uint32_t metafile_background(const Engine& e) {
 // Reads any file as RGBA (channels 4) or RGB (channels 3). Metafiles are
 // rendered at the canvas size; the other types at their own.
 bool read_any(Engine& e, const char* path, int32_t channels, Raster& out) {
-    const FileType type = imaging::guess_file_type(path);
-    if (is_metafile(type)) {
-        Raster rgb;
-        if (!imaging::read_metafile(path, e.doc.W, e.doc.H, metafile_background(e), rgb)) return false;
-        if (channels == 3) {
-            out = std::move(rgb);
+    FileType type = FileType::Unknown;
+    Raster rgba;
+    if (imaging::read_image_rgba(path, rgba, &type)) {
+        if (channels == 4) {
+            out = std::move(rgba);
             return true;
         }
-        if (!out.allocate(rgb.width, rgb.height, 4)) return false;
-        return imaging::rgb_to_rgba(rgb.pixels, rgb.width, rgb.height, rgb.stride, out.pixels, out.stride,
-                                    255);
+        if (!out.allocate(rgba.width, rgba.height, 3)) return false;
+        return imaging::rgba_to_rgb(rgba.pixels, rgba.width, rgba.height, rgba.stride, out.pixels,
+                                    out.stride);
     }
-    Raster rgba;
-    if (!imaging::read_image_rgba(path, rgba)) return false;
-    if (channels == 4) {
-        out = std::move(rgba);
+    if (!is_metafile(type)) return false;
+    Raster rgb;
+    if (!imaging::read_metafile(path, e.doc.W, e.doc.H, metafile_background(e), rgb)) return false;
+    if (channels == 3) {
+        out = std::move(rgb);
         return true;
     }
-    if (!out.allocate(rgba.width, rgba.height, 3)) return false;
-    return imaging::rgba_to_rgb(rgba.pixels, rgba.width, rgba.height, rgba.stride, out.pixels, out.stride);
+    if (!out.allocate(rgb.width, rgb.height, 4)) return false;
+    return imaging::rgb_to_rgba(rgb.pixels, rgb.width, rgb.height, rgb.stride, out.pixels, out.stride, 255);
 }
 
 char lower(char c) {
