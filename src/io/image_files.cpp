@@ -211,7 +211,7 @@ int32_t dpi_from_file(const char* path) {
 
 int32_t write_to_file_rgb24(const uint8_t* pixels, int32_t width, int32_t height, const char* path,
                             const char* extension, int32_t dpi) {
-    if (!pixels || !path || width <= 0 || height <= 0) return 0;
+    if (!pixels || !path || width <= 0 || height <= 0 || width > INT32_MAX / 4) return 0;
     const int32_t stride = width * 3;
     bool ok = false;
     if (extension_is(extension, ".bmp")) {
@@ -242,7 +242,7 @@ int32_t write_to_file_rgb24(const uint8_t* pixels, int32_t width, int32_t height
 
 int32_t write_to_file_rgba32(const uint8_t* pixels, int32_t width, int32_t height, const char* path,
                              const char* extension, int32_t dpi) {
-    if (!pixels || !path || width <= 0 || height <= 0) return 0;
+    if (!pixels || !path || width <= 0 || height <= 0 || width > INT32_MAX / 4) return 0;
     const int32_t stride = width * 4;
     bool ok = false;
     if (extension_is(extension, ".png"))

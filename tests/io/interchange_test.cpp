@@ -38,14 +38,8 @@ std::vector<uint8_t> opaque(const std::vector<uint8_t>& rgb) {
 
 // The horizontal resolution in dots per inch as ImageMagick reads it.
 double magick_dpi(const std::string& path) {
-    const std::string tool = magick();
-    const std::string cmd = tool + " '" + path + "' -units PixelsPerInch -format '%x' info: 2>/dev/null";
-    std::FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return -1;
-    char buf[128] = {};
-    const bool got = std::fgets(buf, sizeof buf, pipe) != nullptr;
-    pclose(pipe);
-    return got ? std::atof(buf) : -1;
+    const std::string out = magick_query(path, "%x", "-units PixelsPerInch");
+    return out.empty() ? -1 : std::atof(out.c_str());
 }
 
 TEST(Interchange, IndependentReaderAgreesWithTheWriters) {

@@ -25,7 +25,8 @@ inline std::string scratch_dir() {
     static const std::string dir = [] {
         std::random_device rd;
         for (;;) {
-            const auto path = std::filesystem::temp_directory_path() / ("velcore-files-" + std::to_string(rd()));
+            const auto path =
+                std::filesystem::temp_directory_path() / ("velcore-files-" + std::to_string(rd()));
             if (std::filesystem::create_directory(path)) return path.generic_string();
         }
     }();
@@ -100,16 +101,20 @@ inline bool run_magick(const std::string& args) {
     return std::system(cmd.c_str()) == 0;
 }
 
-// ImageMagick's answer to a format query (e.g. "%w %h %x"), or "" on failure.
-inline std::string magick_query(const std::string& path, const std::string& format) {
+// ImageMagick's answer to a format query (e.g. "%w %h %x") after `options`
+// (e.g. "-units PixelsPerInch"), or "" on failure.
+inline std::string magick_query(const std::string& path, const std::string& format,
+                                const std::string& options = "") {
 #if defined(_WIN32)
     (void)path;
     (void)format;
+    (void)options;
     return {};
 #else
     const std::string tool = magick();
     if (tool.empty()) return {};
-    const std::string cmd = tool + " '" + path + "' -format '" + format + "' info: 2>/dev/null";
+    const std::string cmd =
+        tool + " '" + path + "' " + options + " -format '" + format + "' info: 2>/dev/null";
     std::FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return {};
     std::string out;

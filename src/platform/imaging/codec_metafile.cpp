@@ -5,6 +5,8 @@
 // DIBBitBlt), honouring the window and viewport origins and extents, over a
 // background colour; vector drawing records are skipped.
 #include <algorithm>
+#include <cmath>
+#include <exception>
 
 #include "platform/imaging/codec_io.h"
 
@@ -29,13 +31,14 @@ constexpr uint32_t kSrcCopy = 0x00CC0020;
 // A packed DIB (info header, colours, bits) decoded through the BMP reader.
 bool decode_dib(const uint8_t* bmi, std::size_t bmi_bytes, const uint8_t* bits, std::size_t bits_bytes,
                 Raster& out) {
-    std::vector<uint8_t> file(14 + bmi_bytes + bits_bytes);
-    file[0] = 'B';
-    file[1] = 'M';
-    detail::store_le32(file.data() + 2, static_cast<uint32_t>(file.size()));
-    detail::store_le32(file.data() + 10, static_cast<uint32_t>(14 + bmi_bytes));
-    std::memcpy(file.data() + 14, bmi, bmi_bytes);
-    if (bits_bytes) std::memcpy(file.data() + 14 + bmi_bytes, bits, bits_bytes);
+    uint8_t head[14] = {'B', 'M'};
+    detail::store_le32(head + 2, static_cast<uint32_t>(14 + bmi_bytes + bits_bytes));
+    detail::store_le32(head + 10, static_cast<uint32_t>(14 + bmi_bytes));
+    std::vector<uint8_t> file;
+    file.reserve(14 + bmi_bytes + bits_bytes);
+    file.insert(file.end(), head, head + sizeof head);
+    file.insert(file.end(), bmi, bmi + bmi_bytes);
+    file.insert(file.end(), bits, bits + bits_bytes);
     return detail::decode_bmp(file.data(), file.size(), out);
 }
 
@@ -342,7 +345,7 @@ bool read_metafile(const char* path, int32_t width, int32_t height, uint32_t bac
             ok = render_emf(data.data(), data.size(), width, height, background, out_rgb);
         if (type == FileType::Wmf)
             ok = render_wmf(data.data(), data.size(), width, height, background, out_rgb);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // allocation refused or too large
         ok = false;
     }
     if (!ok) out_rgb.release();

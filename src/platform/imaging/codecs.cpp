@@ -1,7 +1,7 @@
 // Type detection and the dispatch of the readers.
 #include "platform/imaging/codecs.h"
 
-#include <new>
+#include <exception>
 
 #include "platform/imaging/codec_io.h"
 
@@ -21,7 +21,7 @@ bool read_file(const char* path, std::vector<uint8_t>& out, std::size_t max_byte
             try {
                 out.resize(static_cast<std::size_t>(end));
                 ok = out.empty() || std::fread(out.data(), 1, out.size(), f) == out.size();
-            } catch (const std::bad_alloc&) {
+            } catch (const std::exception&) {  // allocation refused or too large
                 ok = false;
             }
         }
@@ -118,7 +118,7 @@ bool read_image_rgba(const char* path, Raster& out, FileType* type) {
                 ok = false;
                 break;
         }
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // allocation refused or too large
         ok = false;
     }
     if (!ok || !out || out.channels != 4) {
