@@ -106,7 +106,10 @@ TEST_F(ImageFiles, WritersChooseByExtensionIgnoringCase) {
     };
     int n = 0;
     for (const Case& c : written) {
-        const std::string path = scratch("w" + std::to_string(n++) + c.ext);
+        std::string name = std::to_string(n++);
+        name.insert(0, 1, 'w');
+        name += c.ext;
+        const std::string path = scratch(name);
         const int32_t r = c.rgba ? VEL_WriteToFileRGBA32(rgba.data(), w, h, path.c_str(), c.ext, 300)
                                  : VEL_WriteToFileRGB24(rgb.data(), w, h, path.c_str(), c.ext, 300);
         EXPECT_EQ(r, 1) << c.ext;
