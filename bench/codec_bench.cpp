@@ -47,6 +47,20 @@ std::string path(const char* name) {
 
 // --- the libraries directly -------------------------------------------------
 
+// A fresh, uncleared block per picture, as the engine's import buffer takes.
+struct Block {
+    uint8_t* p = nullptr;
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { std::free(p); }
+    void take(size_t n) {
+        std::free(p);
+        p = static_cast<uint8_t*>(std::malloc(n));
+    }
+    uint8_t* data() { return p; }
+};
+
 bool direct_png_write(const std::string& file, const uint8_t* rgba) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (!f) return false;
@@ -68,7 +82,7 @@ bool direct_png_write(const std::string& file, const uint8_t* rgba) {
     return std::fclose(f) == 0;
 }
 
-bool direct_png_read(const std::string& file, std::vector<uint8_t>& out) {
+bool direct_png_read(const std::string& file, Block& out) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -81,7 +95,7 @@ bool direct_png_read(const std::string& file, std::vector<uint8_t>& out) {
     png_init_io(png, f);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    out.resize(static_cast<size_t>(w) * h * 4);
+    out.take(static_cast<size_t>(w) * h * 4);
     for (png_uint_32 y = 0; y < h; ++y)
         png_read_row(png, out.data() + static_cast<size_t>(y) * w * 4, nullptr);
     png_read_end(png, nullptr);
@@ -117,7 +131,7 @@ bool direct_jpeg_write(const std::string& file, const uint8_t* rgb) {
     return std::fclose(f) == 0;
 }
 
-bool direct_jpeg_read(const std::string& file, std::vector<uint8_t>& out) {
+bool direct_jpeg_read(const std::string& file, Block& out) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return false;
     jpeg_decompress_struct d{};
@@ -128,7 +142,7 @@ bool direct_jpeg_read(const std::string& file, std::vector<uint8_t>& out) {
     jpeg_read_header(&d, TRUE);
     d.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&d);
-    out.resize(static_cast<size_t>(d.output_width) * d.output_height * 4);
+    out.take(static_cast<size_t>(d.output_width) * d.output_height * 4);
     while (d.output_scanline < d.output_height) {
         JSAMPROW row = out.data() + static_cast<size_t>(d.output_scanline) * d.output_width * 4;
         jpeg_read_scanlines(&d, &row, 1);
@@ -161,11 +175,8 @@ void BM_PngRead_Engine(benchmark::State& state) {
 void BM_PngRead_Direct(benchmark::State& state) {
     const std::string file = path("read.png");
     direct_png_write(file, picture(4).data());
-    std::vector<uint8_t> out;
-    for (auto _ : state) {
-        out = {};  // a fresh block each time, as the engine's import buffer takes
-        benchmark::DoNotOptimize(direct_png_read(file, out));
-    }
+    Block out;
+    for (auto _ : state) benchmark::DoNotOptimize(direct_png_read(file, out));
 }
 void BM_JpegWrite_Engine(benchmark::State& state) {
     const auto& rgb = picture(3);
@@ -187,11 +198,8 @@ void BM_JpegRead_Engine(benchmark::State& state) {
 void BM_JpegRead_Direct(benchmark::State& state) {
     const std::string file = path("read.jpg");
     direct_jpeg_write(file, picture(3).data());
-    std::vector<uint8_t> out;
-    for (auto _ : state) {
-        out = {};
-        benchmark::DoNotOptimize(direct_jpeg_read(file, out));
-    }
+    Block out;
+    for (auto _ : state) benchmark::DoNotOptimize(direct_jpeg_read(file, out));
 }
 
 BENCHMARK(BM_PngWrite_Engine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
