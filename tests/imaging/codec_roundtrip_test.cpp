@@ -167,6 +167,19 @@ TEST(CodecRoundTrip, EmfHoldsThePictureAndRendersAtAnySize) {
     EXPECT_FALSE(read_metafile(scratch("rt.gif").c_str(), 10, 10, 0, none));
 }
 
+TEST(CodecRoundTrip, WindowsMetafileBitmapsAreRendered) {
+    const auto rgb = pattern(5, 3, 3);
+    const std::string path = scratch("picture.wmf");
+    test::put_bytes(path, test::windows_metafile(rgb, 5, 3));
+    EXPECT_EQ(guess_file_type(path.c_str()), FileType::Wmf);
+    Raster r;
+    ASSERT_TRUE(read_metafile(path.c_str(), 0, 0, 0, r));
+    EXPECT_EQ(r.width, 5);
+    EXPECT_EQ(raster_bytes(r), rgb);
+    ASSERT_TRUE(read_metafile(path.c_str(), 10, 6, 0, r));
+    EXPECT_EQ(r.row(5)[3 * 9], rgb[(2 * 5 + 4) * 3]);
+}
+
 TEST(CodecRoundTrip, JpegIsCloseAndCarriesDensity) {
     const int32_t w = 64, h = 48;
     const auto rgb = blocks(w, h, 3);

@@ -144,26 +144,27 @@ TEST(DamagedFiles, MutatedSamplesNeverBreakTheReaders) {
     }
 }
 
-// Metafiles: the writer's output mutated the same way.
+// Metafiles: the writer's output and a Windows metafile mutated the same way.
 TEST(DamagedFiles, MutatedMetafilesNeverBreakTheRenderer) {
     const auto rgb = test::pattern(9, 7, 3);
     const std::string good = test::scratch("seed.emf"), path = test::scratch("mutant.emf");
     ASSERT_TRUE(write_rgb_to_emf(good.c_str(), rgb.data(), 9, 7, 27));
-    const auto bytes = test::file_bytes(good);
-    uint32_t state = 99;
-    for (int i = 0; i < 300; ++i) {
-        std::vector<uint8_t> m = bytes;
-        if (i < 40) {
-            m.resize(bytes.size() * static_cast<size_t>(i) / 40);
-        } else {
-            state = state * 214013u + 2531011u;
-            m[((state >> 16) & 0x7FFF) % 220] = static_cast<uint8_t>(state >> 8);
-        }
-        test::put_bytes(path, m);
-        Raster r;
-        if (read_metafile(path.c_str(), 12, 10, 0, r)) {
-            EXPECT_EQ(r.width, 12);
-            EXPECT_EQ(r.channels, 3);
+    for (const auto& bytes : {test::file_bytes(good), test::windows_metafile(rgb, 9, 7)}) {
+        uint32_t state = 99;
+        for (int i = 0; i < 300; ++i) {
+            std::vector<uint8_t> m = bytes;
+            if (i < 40) {
+                m.resize(bytes.size() * static_cast<size_t>(i) / 40);
+            } else {
+                state = state * 214013u + 2531011u;
+                m[((state >> 16) & 0x7FFF) % 220] = static_cast<uint8_t>(state >> 8);
+            }
+            test::put_bytes(path, m);
+            Raster r;
+            if (read_metafile(path.c_str(), 12, 10, 0, r)) {
+                EXPECT_EQ(r.width, 12);
+                EXPECT_EQ(r.channels, 3);
+            }
         }
     }
 }

@@ -134,4 +134,40 @@ inline std::vector<uint8_t> magick_rgba(const std::string& path) {
     return file_bytes(out);
 }
 
+// A placeable Windows metafile with one StretchDIB record, built byte by byte.
+inline std::vector<uint8_t> windows_metafile(const std::vector<uint8_t>& rgb, int16_t w, int16_t h) {
+    std::vector<uint8_t> f;
+    auto u16 = [&f](uint32_t v) {
+        f.push_back(static_cast<uint8_t>(v));
+        f.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    u32(0x9AC6CDD7u);  // placeable key
+    u16(0);
+    u16(0), u16(0), u16(static_cast<uint16_t>(w)), u16(static_cast<uint16_t>(h));  // bounds
+    u16(96);                                                                       // units per inch
+    u32(0);
+    u16(0);
+    u16(1), u16(9), u16(0x300), u32(0), u16(0), u32(0), u16(0);  // header
+    const uint32_t row = (static_cast<uint32_t>(w) * 3 + 3) / 4 * 4;
+    const uint32_t dib = 40 + row * static_cast<uint32_t>(h);
+    u32((6 + 22 + dib) / 2);  // record size in words
+    u16(0x0F43);
+    u32(0x00CC0020u), u16(0);
+    u16(static_cast<uint16_t>(h)), u16(static_cast<uint16_t>(w)), u16(0), u16(0);  // source
+    u16(static_cast<uint16_t>(h)), u16(static_cast<uint16_t>(w)), u16(0), u16(0);  // destination
+    u32(40), u32(static_cast<uint32_t>(w)), u32(static_cast<uint32_t>(h)), u16(1), u16(24);
+    for (int i = 0; i < 6; ++i) u32(0);
+    for (int32_t y = h - 1; y >= 0; --y) {
+        for (int32_t x = 0; x < w; ++x)
+            for (int c = 2; c >= 0; --c) f.push_back(rgb[(static_cast<size_t>(y) * w + x) * 3 + c]);
+        for (uint32_t pad = static_cast<uint32_t>(w) * 3; pad < row; ++pad) f.push_back(0);
+    }
+    u32(3), u16(0);  // end of file
+    return f;
+}
+
 }  // namespace vel::test
