@@ -142,7 +142,8 @@ void copy_blend_buffer_mask(Engine& e, int32_t x, int32_t y, int32_t amount) {
 void filter_blend_buffer(Engine& e, int32_t kind, int32_t level) {
     const int32_t b = square_side(e, e.paint.brush.brush_size);
     if (b <= 0 || kind < 289 || kind > 292) return;
-    const uint32_t t = static_cast<uint32_t>(trunc_i32(level * 655.35));
+    // Signed, so that a level outside 0..100 compares as the number it is.
+    const int32_t t = trunc_i32(level * 655.35);
     const std::size_t stride = static_cast<std::size_t>(e.doc.brush_stride);
     for (int32_t row = 0; row < b; ++row) {
         uint16_t* px = e.paint.blend_buffer.data() + row * stride;
@@ -156,11 +157,11 @@ void filter_blend_buffer(Engine& e, int32_t kind, int32_t level) {
                     break;
                 case 291:
                     for (int c = 0; c < 3; ++c)
-                        if (px[c] < t) px[c] = 0;
+                        if (int32_t{px[c]} < t) px[c] = 0;
                     break;
                 default:
                     for (int c = 0; c < 3; ++c)
-                        if (px[c] > t) px[c] = 65280;
+                        if (int32_t{px[c]} > t) px[c] = 65280;
                     break;
             }
         }
