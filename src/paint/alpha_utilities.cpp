@@ -27,8 +27,7 @@ void adjust_rgba32_by_mask_and_texture(Engine& e, uint8_t* buffer, int32_t x, in
         uint8_t* px = buffer + (static_cast<std::size_t>(j) * w + i0) * 4;
         const std::size_t row = static_cast<std::size_t>(y + j) * d.W;
         for (int32_t i = i0; i < i1; ++i, px += 4) {
-            const uint32_t q =
-                weight.at(row + static_cast<std::size_t>(x + i));
+            const uint32_t q = weight.at(row + static_cast<std::size_t>(x + i));
             px[3] = static_cast<uint8_t>(trunc_i32((q / 65535.0) * px[3]));
         }
     }

@@ -43,6 +43,9 @@ int cmd_demo(int argc, char** argv) {
     VEL_GetLayerData(pixels.data(), 3);
     std::printf("layer 3 alpha after VEL_SetLayerAlpha = %04X\n", pixels[3]);
 
+    demo_image_brush();
+    report("image brush stamped");
+
     VEL_SwapLayers(2, 3);
     report("layers 2 and 3 swapped");
     const int strokes = demo_strokes(kWidth, kHeight, out_dir);
