@@ -234,10 +234,15 @@ void resize_and_delete(const Api& api, Digest& d) {
 }  // namespace
 
 const Step kSteps[] = {
-    {"create document", create_document},   {"make layers", make_layers},
-    {"load pixels", load_pixels},           {"alpha and copies", alpha_and_copies},
-    {"every merge mode", every_merge_mode}, {"flatten", flatten},
-    {"undo levels", undo_levels},           {"strokes and undo", strokes_and_undo},
-    {"host utilities", host_utilities},     {"resize and delete", resize_and_delete},
+    {"create document", create_document},
+    {"make layers", make_layers},
+    {"load pixels", load_pixels},
+    {"alpha and copies", alpha_and_copies},
+    {"every merge mode", every_merge_mode},
+    {"flatten", flatten},
+    {"undo levels", undo_levels},
+    {"strokes and undo", strokes_and_undo},
+    {"host utilities", host_utilities},
+    {"resize and delete", resize_and_delete},
 };
 const std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
