@@ -4,6 +4,7 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
+#include "layers/pixel_exchange.h"
 #include "paint/mix_modes.h"
 
 namespace vel {
@@ -228,17 +229,19 @@ inline void mix_low(int32_t mode, bool blending, bool erase, uint32_t c, const u
         oA = ((65535 - c) * dA) >> 16;
         for (int32_t i = 0; i < 3; ++i) o[i] = d[i];
     } else {
-        const uint64_t a = (uint64_t{c} * A) / 65535;
-        oA = static_cast<uint32_t>(((65535 - dA) * a) / 65535 + dA);
+        // Every intermediate stays within 32 bits: the premultiplied sums are
+        // at most dA + a - dA * a / 65535 <= 65535 before the final scaling.
+        const uint32_t a = (c * A) / 65535;
+        oA = ((65535 - dA) * a) / 65535 + dA;
         for (int32_t i = 0; i < 3; ++i) {
-            uint64_t v;
+            uint32_t v;
             if (mode == 32) {
-                v = (((uint64_t{d[i]} * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16)) * 65535 / oA;
+                v = (((d[i] * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16)) * 65535 / oA;
             } else {
-                const uint64_t pd = (uint64_t{d[i]} * dA) >> 16, ps = (a * s[i]) >> 16;
+                const uint32_t pd = (d[i] * dA) >> 16, ps = (a * s[i]) >> 16;
                 v = ((65535 - a) * pd / 65535 + (65535 - dA) * ps / 65535 + pd * ps / 65535) * 65535 / oA;
             }
-            o[i] = v > 65535 ? 65535u : static_cast<uint32_t>(v);
+            o[i] = v > 65535 ? 65535u : v;
         }
     }
 }
@@ -274,9 +277,11 @@ void render_image_dab(Engine& e, int32_t x, int32_t y) {
     const bool has_paint_layer = static_cast<bool>(paint_layer.pixels);
     if (has_paint_layer) widen(paint_layer.left, paint_layer.top, paint_layer.right, paint_layer.bottom, f);
     LayerSlot* current = e.layers.current;
-    LayerSlot* dest = has_paint_layer ? &paint_layer : (current && current->pixels ? current : nullptr);
     const std::size_t canvas = e.doc.pixel_count();
-    if (!dest || dest->pixels.size() < canvas * 4 || !tip_ready(e)) return;
+    uint16_t* plane = has_paint_layer
+                          ? (paint_layer.pixels.size() >= canvas * 4 ? paint_layer.pixels.data() : nullptr)
+                          : current_canvas_plane(e);
+    if (!plane || !tip_ready(e)) return;
 
     Sampler sm;
     if (!sm.init(br, e.doc.S)) return;
@@ -305,7 +310,6 @@ void render_image_dab(Engine& e, int32_t x, int32_t y) {
     const uint32_t alpha_level = static_cast<uint16_t>(br.alpha_level);
 
     const int32_t S = e.doc.S, W = e.doc.W;
-    uint16_t* plane = dest->pixels.data();
     uint16_t* blend = p.blend_buffer.data();
     const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0;
     for (int32_t j = f.top - f.y0; j < f.bottom - f.y0; ++j) {

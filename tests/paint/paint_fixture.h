@@ -39,7 +39,8 @@ class PaintTest : public DocumentTest {
     }
     static void fill_layer(int32_t slot, uint16_t r, uint16_t g, uint16_t b, uint16_t a) {
         uint16_t* p = layer(slot);
-        for (size_t i = 0; i < static_cast<size_t>(kW) * kH; ++i, p += 4) p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+        for (size_t i = 0; i < static_cast<size_t>(kW) * kH; ++i, p += 4)
+            p[0] = r, p[1] = g, p[2] = b, p[3] = a;
     }
     // A flat tip of one value over the whole brush square.
     static void flat_tip(uint16_t v) {

@@ -36,9 +36,7 @@ TEST_F(Settings, DerivedValues) {
     VEL_SetBlendPrimaryColorStrength(0);
     EXPECT_EQ(b.primary_inverse, 156);
 
-    const struct {
-        int32_t percent, scale;
-    } alphas[] = {{50, 64}, {100, 128}, {33, 42}, {0, 0}};
+    const struct { int32_t percent, scale; } alphas[] = {{50, 64}, {100, 128}, {33, 42}, {0, 0}};
     for (const auto& a : alphas) {
         VEL_SetAlpha(a.percent);
         EXPECT_EQ(b.opacity_scale, a.scale) << a.percent;
@@ -86,7 +84,8 @@ TEST_F(Settings, SampleTables) {
     VEL_SetScaleSize(7);
     const double step = 30.0 / 7;
     double pos = step / 2;
-    for (int i = 0; i < 7; ++i, pos += static_cast<float>(step)) EXPECT_EQ(b.sample_table[i], static_cast<int>(pos));
+    for (int i = 0; i < 7; ++i, pos += static_cast<float>(step))
+        EXPECT_EQ(b.sample_table[i], static_cast<int>(pos));
 
     VEL_SetSize(0);
     EXPECT_EQ(b.sample_count, 0);
@@ -97,6 +96,8 @@ TEST_F(Settings, SampleTables) {
 
 TEST_F(Settings, PixelVariationTablesAreMadeOnlyWhenOn) {
     PaintState& p = engine().paint;
+    p.pix_color_vary.data.release();  // tables live as long as the library
+    p.pix_lum_vary.data.release();
     VEL_SetRandomSeed(5);
     VEL_SetPixColorVary(0);
     EXPECT_FALSE(p.pix_color_vary.data);

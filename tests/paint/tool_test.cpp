@@ -3,57 +3,10 @@
 #include <vector>
 
 #include "paint_fixture.h"
+#include "reference_model.h"
 
 namespace vel::test {
 namespace {
-
-// The generator written out plainly.
-struct RefRng {
-    uint32_t state;
-    int32_t next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int32_t>((state >> 16) & 0x7FFF);
-    }
-};
-
-constexpr int32_t kTable = 1000000;
-
-// Reference procedural grit: grit tables from the seed, then two draws per
-// cell row; table reads wrap to the start.
-std::vector<std::vector<uint8_t>> reference_grit(uint32_t seed, int32_t s, int32_t b, int32_t n, int32_t cell_t,
-                                                 int32_t fill_t) {
-    std::vector<uint8_t> ta(kTable), tb(kTable);
-    RefRng r{seed};
-    for (int32_t i = 0; i < kTable; ++i) {
-        const int32_t v = r.next();
-        ta[i] = static_cast<uint8_t>(v % 255);
-        tb[i] = static_cast<uint8_t>(v % 254);
-    }
-    r.state = seed;
-    const int32_t side = b + 25;
-    std::vector<std::vector<uint8_t>> out(20, std::vector<uint8_t>(static_cast<size_t>(s + 25) * (s + 25), 255));
-    for (auto& buf : out) {
-        for (int32_t rb = 0; rb < side; rb += n) {
-            int64_t a = (r.next() * int64_t{(kTable - 2 * n) / 32767}) % kTable;
-            int64_t bb = (r.next() * int64_t{(kTable - n) / 32767}) % kTable;
-            for (int32_t cb = 0; cb < side; cb += n) {
-                const uint8_t cell = ta[a];
-                a = (a + 1) % kTable;
-                if (cell >= cell_t) continue;
-                const uint8_t g = tb[bb];
-                bb = (bb + 1) % kTable;
-                for (int32_t i = 0; i < n; ++i)
-                    for (int32_t j = 0; j < n; ++j) {
-                        if (rb + i >= side || cb + j >= side) continue;
-                        const uint8_t fill = ta[a];
-                        a = (a + 1) % kTable;
-                        if (fill < fill_t) buf[static_cast<size_t>(rb + i) * s + cb + j] = g;
-                    }
-            }
-        }
-    }
-    return out;
-}
 
 class Tool : public PaintTest {
   protected:
@@ -61,7 +14,8 @@ class Tool : public PaintTest {
         const auto& d = engine().paint.dab_buffers[k];
         return std::vector<uint8_t>(d.data(), d.data() + d.size());
     }
-    static void set_tool(int32_t cell, int32_t cell_t, int32_t fill_t, const char* grit = "", int32_t length = 7) {
+    static void set_tool(int32_t cell, int32_t cell_t, int32_t fill_t, const char* grit = "",
+                         int32_t length = 7) {
         VEL_SetTool(1.0f, cell, cell_t, fill_t, 0, 0, length, 0, 0, 0, 0, 0, 0, grit, "", 0);
     }
 };
@@ -128,7 +82,9 @@ TEST_F(Tool, PatternGritIsCutFromTheTiledScript) {
     const std::string path = ::testing::TempDir() + "tile8.vpat";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fputs(
-        "velpattern 1\nsize 8 8\nfill 0 0 0 255\nrect 0 0 4 8 100 100 100 255\nrect 0 0 8 2 200 200 200 255\n", f);
+        "velpattern 1\nsize 8 8\nfill 0 0 0 255\nrect 0 0 4 8 100 100 100 255\nrect 0 0 8 2 200 200 200 "
+        "255\n",
+        f);
     std::fclose(f);
     auto tile = [](int32_t r, int32_t c) { return r < 2 ? 200 : (c < 4 ? 100 : 0); };
 
