@@ -9,6 +9,7 @@ struct Command {
 };
 
 int cmd_demo(int argc, char** argv);
+int cmd_convert(int argc, char** argv);
 
 // Parts of the demo that live in their own files.
 void demo_image_brush();

@@ -9,6 +9,7 @@ namespace {
 
 const Command kCommands[] = {
     {"demo", "demo [OUT_DIR]          build a small document and report its state", cmd_demo},
+    {"convert", "convert IN OUT [--dpi N] convert an image file by OUT's extension", cmd_convert},
 };
 
 void usage() {
