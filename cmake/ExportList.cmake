@@ -48,3 +48,15 @@ function(vel_read_export_table source_dir out_var)
   endforeach()
   set(${out_var} ${listed} PARENT_SCOPE)
 endfunction()
+
+# A build rule that writes one of the lists of gen_export_lists.cmake (KIND is
+# DEF_OUTPUT or NAMES_OUTPUT) to `path` again whenever a source changes.
+function(vel_export_list_rule kind path comment)
+  add_custom_command(
+    OUTPUT ${path}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -D${kind}=${path}
+            -P ${PROJECT_SOURCE_DIR}/cmake/gen_export_lists.cmake
+    DEPENDS ${VEL_SOURCES} ${PROJECT_SOURCE_DIR}/abi/exports.tsv ${PROJECT_SOURCE_DIR}/cmake/gen_export_lists.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/ExportList.cmake
+    COMMENT "${comment}")
+endfunction()

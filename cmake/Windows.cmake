@@ -8,13 +8,8 @@ target_link_libraries(vel_deps INTERFACE user32 gdi32)
 # as the export check) under their stdcall symbols, and --kill-at strips the
 # @bytes suffix from the names in the export table.
 set(VEL_DEF_FILE ${CMAKE_BINARY_DIR}/velcore.def)
-add_custom_command(
-  OUTPUT ${VEL_DEF_FILE}
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT=${VEL_DEF_FILE}
-          -P ${PROJECT_SOURCE_DIR}/cmake/gen_def.cmake
-  DEPENDS ${VEL_SOURCES} ${PROJECT_SOURCE_DIR}/abi/exports.tsv ${PROJECT_SOURCE_DIR}/cmake/gen_def.cmake
-          ${PROJECT_SOURCE_DIR}/cmake/ExportList.cmake
-  COMMENT "Listing the exports of velcore.dll")
+include(${PROJECT_SOURCE_DIR}/cmake/ExportList.cmake)
+vel_export_list_rule(DEF_OUTPUT ${VEL_DEF_FILE} "Listing the exports of velcore.dll")
 target_sources(velcore PRIVATE ${VEL_DEF_FILE})
 target_link_options(velcore PRIVATE -Wl,--kill-at)
 set_target_properties(velcore PROPERTIES PREFIX "" IMPORT_PREFIX "")

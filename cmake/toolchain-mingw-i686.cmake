@@ -35,3 +35,9 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${_vel_root}/scripts/windows/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix")
+
+# OpenMP (the quantiser's) from the static runtime as well: the default find
+# would pick the import library of libgomp-1.dll.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgomp.a OUTPUT_VARIABLE _vel_gomp
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(OpenMP_gomp_LIBRARY "${_vel_gomp}" CACHE FILEPATH "The static OpenMP runtime")

@@ -13,6 +13,7 @@ namespace vel {
 namespace {
 
 constexpr int32_t kMaxViewEntries = 64;
+constexpr int32_t kChunk = 256;  // canvas pixels stacked together
 
 // One shown entry of the stack, lowest first.
 struct ViewEntry {
@@ -28,14 +29,23 @@ struct ViewList {
     bool background = false;  // entry 0 is the background: always opaque, never masked
 };
 
-// The running result of one canvas pixel: the straight colour and alpha in
-// single precision (colour 1 stands for 65280), the same pixel as 16-bit
-// integers, and which of the two holds the result.
+// The running result of one canvas pixel: either 16-bit integers or the
+// straight colour and alpha in single precision (colour 1 stands for 65280),
+// and which of the two holds the result. The floating form of an integer
+// result is made only when a blend needs it: most pixels never blend.
 struct Accumulator {
     float c[3];
     float a;
     uint16_t i[4];
     bool use_int;
+
+    bool empty() const { return use_int ? i[3] == 0 : a == 0.0f; }
+    void to_float() {
+        if (!use_int) return;
+        for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(i[k]) / 65280.0f;
+        a = static_cast<float>(i[3]) / 65535.0f;
+        use_int = false;
+    }
 };
 
 // A plane the view reads at canvas positions must hold the whole canvas; a
@@ -74,10 +84,6 @@ inline void take_integer(Accumulator& acc, uint32_t r, uint32_t g, uint32_t b, u
     acc.i[1] = static_cast<uint16_t>(g);
     acc.i[2] = static_cast<uint16_t>(b);
     acc.i[3] = static_cast<uint16_t>(u);
-    acc.c[0] = static_cast<float>(r) / 65280.0f;
-    acc.c[1] = static_cast<float>(g) / 65280.0f;
-    acc.c[2] = static_cast<float>(b) / 65280.0f;
-    acc.a = static_cast<float>(u) / 65535.0f;
     acc.use_int = true;
 }
 
@@ -116,9 +122,9 @@ void stack_row(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_ro
         blend::Source src{p[0], p[1], p[2], (a * opacity) >> 8};
         const int32_t L = blend::stage1<C>(src);
         Accumulator& out = acc[k];
-        if (out.a == 0.0f) {
+        if (out.empty()) {
             if (blend::is_texturize(L)) {
-                out = Accumulator{};
+                out.i[0] = out.i[1] = out.i[2] = out.i[3] = 0;
                 out.use_int = true;
             } else {
                 take_integer(out, src.r, src.g, src.b, src.u);
@@ -134,6 +140,7 @@ void stack_row(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_ro
         // leaves the layer's colour as it is, so the view shows the colour
         // below unchanged too.
         if constexpr (C == kTexturize3) continue;
+        out.to_float();
         blend::Dest d;
         d.Da = out.a;
         for (int i = 0; i < 3; ++i) {
@@ -147,7 +154,6 @@ void stack_row(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_ro
         // single precision.
         out.a = blend::clamp01(b.Ao);
         for (int i = 0; i < 3; ++i) out.c[i] = blend::clamp01(b.X[i] / out.a);
-        out.use_int = false;
     }
 }
 
@@ -190,7 +196,7 @@ inline void finish_pixel(const Finish& f, int32_t cx, uint32_t px[4], uint8_t ou
         const uint16_t* t = f.trace_row + 4 * static_cast<std::size_t>(cx);
         for (int c = 0; c < 3; ++c) px[c] = (t[c] + px[c]) >> 1;
     }
-    const uint32_t odd = static_cast<uint32_t>((cx / 32 + f.cy / 32) % 2);
+    const uint32_t odd = static_cast<uint32_t>((cx / 32 + f.cy / 32) & 1);
     const uint32_t a = px[3];
     if (a < 65535) {
         const uint32_t cell = odd ? 0x9FFF : 0xFFFF;
@@ -262,7 +268,6 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
     const bool tracing = d.tracing_mode != 0 && holds_canvas(trace, values);
     const bool tint =
         e.mask.display && e.mask.enabled && e.mask.values && e.mask.values.size() >= d.pixel_count();
-    const RowSpan span{x0, step, stacked};
 
     int32_t previous_cy = -1;
     for (int64_t r = 0; r < rows; ++r) {
@@ -276,31 +281,39 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
         previous_cy = cy;
         const std::size_t row_at = static_cast<std::size_t>(cy) * pitch;
 
-        for (int32_t k = 0; k < stacked; ++k) {
-            acc[k] = Accumulator{};
-            acc[k].use_int = true;
-        }
-        for (int32_t i = 0; i < list.count; ++i) {
-            const ViewEntry& en = list.entries[i];
-            const uint16_t* row = en.pixels + row_at;
-            const bool opaque = i == 0 && list.background;
-            const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
-            row_function(en.mode, opaque)(en, row, mask_row, span, acc.data());
-        }
-
         const Finish fin{
             tracing ? trace.pixels.data() + row_at : nullptr,
             tint ? e.mask.values.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(d.W)
                  : nullptr,
             &e.mask, cy};
+        // The row goes in chunks whose accumulators stay in the first-level
+        // cache while every entry is laid over them.
         int64_t c = 0;
-        for (int32_t k = 0; k < stacked; ++k) {
-            const int32_t cx = x0 + k * step;
-            uint32_t px[4];
-            resolve(acc[k], px);
-            uint8_t bgr[3];
-            finish_pixel(fin, cx, px, bgr);
-            for (int32_t rep = 0; rep < repeat && c < cols; ++rep, ++c) std::memcpy(out + 3 * c, bgr, 3);
+        for (int32_t first = 0; first < stacked; first += kChunk) {
+            const RowSpan span{x0 + first * step, step, std::min(kChunk, stacked - first)};
+            Accumulator* chunk = acc.data() + first;
+            for (int32_t k = 0; k < span.count; ++k) {
+                chunk[k].use_int = true;
+                chunk[k].i[0] = chunk[k].i[1] = chunk[k].i[2] = chunk[k].i[3] = 0;
+            }
+            for (int32_t i = 0; i < list.count; ++i) {
+                const ViewEntry& en = list.entries[i];
+                const uint16_t* row = en.pixels + row_at;
+                const bool opaque = i == 0 && list.background;
+                const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
+                row_function(en.mode, opaque)(en, row, mask_row, span, chunk);
+            }
+            for (int32_t k = 0; k < span.count; ++k) {
+                uint32_t px[4];
+                resolve(chunk[k], px);
+                uint8_t bgr[3];
+                finish_pixel(fin, span.x0 + k * step, px, bgr);
+                for (int32_t rep = 0; rep < repeat && c < cols; ++rep, ++c) {
+                    out[3 * c] = bgr[0];
+                    out[3 * c + 1] = bgr[1];
+                    out[3 * c + 2] = bgr[2];
+                }
+            }
         }
     }
 }

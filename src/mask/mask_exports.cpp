@@ -98,3 +98,14 @@ extern "C" VEL_API void VEL_ReplaceFromRGBAImageAlphaRange(uint8_t* buffer, int3
 extern "C" VEL_API void VEL_ClearMasked(int32_t r, int32_t g, int32_t b, int32_t a) {
     clear_masked(engine(), r, g, b, a);
 }
+
+extern "C" VEL_API void VEL_ClearMaskedAlpha(int32_t r, int32_t g, int32_t b, int32_t a) {
+    clear_masked_alpha(engine(), r, g, b, a);
+}
+
+extern "C" VEL_API int32_t VEL_GetMaskLineRLE(uint8_t* dst, int32_t row) {
+    return get_mask_line(engine(), dst, row);
+}
+extern "C" VEL_API void VEL_PutMaskLineRLE(const uint8_t* src, int32_t row) {
+    put_mask_line(engine(), src, row);
+}

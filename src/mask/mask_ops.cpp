@@ -6,6 +6,9 @@
 #include "core/arith.h"
 #include "core/engine.h"
 #include "filters/color_models.h"
+#include "layers/mask_weight.h"
+#include "layers/pixel_exchange.h"
+#include "layers/rle.h"
 
 namespace vel {
 namespace {
@@ -16,13 +19,26 @@ uint16_t* mask_values(Engine& e) {
     return e.mask.values.data();
 }
 
-// The current layer's plane when it has one; `count` is the number of canvas
-// pixels it holds at the canvas pitch (never more than the canvas).
+// The current layer's plane when it covers the canvas; `count` is the
+// number of canvas pixels.
 uint16_t* current_plane(Engine& e, std::size_t& count) {
-    LayerSlot* s = e.layers.current;
-    if (!s || !s->pixels) return nullptr;
-    count = std::min(e.doc.pixel_count(), s->pixels.size() / 4);
-    return s->pixels.data();
+    count = e.doc.pixel_count();
+    return current_canvas_plane(e);
+}
+
+// The canvas fill of the current layer with (r, g, b, a) << 8.
+void clear_current(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a) {
+    const uint16_t value[4] = {to16(static_cast<uint32_t>(r)), to16(static_cast<uint32_t>(g)),
+                               to16(static_cast<uint32_t>(b)), to16(static_cast<uint32_t>(a))};
+    if (uint16_t* plane = current_canvas_plane(e))
+        clear_rgba64(plane, e.doc.layer_stride * 2, e.doc.W, e.doc.H, value);
+}
+
+// The mask row, or null for rows off the canvas or without a mask.
+uint16_t* mask_row(Engine& e, int32_t row) {
+    uint16_t* m = mask_values(e);
+    if (!m || row < 0 || row >= e.doc.H || e.doc.W <= 0) return nullptr;
+    return m + static_cast<std::size_t>(row) * static_cast<std::size_t>(e.doc.W);
 }
 
 // Runs `matches(pixel)` over a canvas-sized host image of `bpp` bytes per
@@ -243,24 +259,53 @@ void clear_masked(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a) {
     std::size_t n = 0;
     uint16_t* px = current_plane(e, n);
     if (!px) return;
-    const uint16_t fill[4] = {to16(static_cast<uint32_t>(r)), to16(static_cast<uint32_t>(g)),
-                              to16(static_cast<uint32_t>(b)), to16(static_cast<uint32_t>(a))};
     const uint16_t* m = mask_values(e);
     if (!m || !e.mask.enabled) {
-        for (std::size_t i = 0; i < n; ++i, px += 4) std::copy(fill, fill + 4, px);
+        clear_current(e, r, g, b, a);
         return;
     }
+    const uint16_t fill[4] = {to16(static_cast<uint32_t>(r)), to16(static_cast<uint32_t>(g)),
+                              to16(static_cast<uint32_t>(b)), to16(static_cast<uint32_t>(a))};
     const uint32_t colour[3] = {static_cast<uint32_t>(r), static_cast<uint32_t>(g), static_cast<uint32_t>(b)};
     for (std::size_t i = 0; i < n; ++i, px += 4) {
         const uint32_t v = m[i];
         if (v == 65535) {
             std::copy(fill, fill + 4, px);
         } else if (v != 0) {
-            for (int c = 0; c < 3; ++c)
-                px[c] = static_cast<uint16_t>((colour[c] * v + ((uint32_t{px[c]} * (65535 - v)) >> 8)) >> 8);
+            for (int c = 0; c < 3; ++c) px[c] = static_cast<uint16_t>(weighted_blend(colour[c], px[c], v));
             px[3] = 65535;
         }
     }
+}
+
+void clear_masked_alpha(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a) {
+    if (!mask_values(e) || !e.mask.enabled) {
+        clear_current(e, r, g, b, a);
+        return;
+    }
+    LayerSlot* current = e.layers.current;
+    if (!current || !current_canvas_plane(e)) return;
+    // A canvas of the colour loaded through the mask-and-texture weight, so
+    // the texture map limits the clear too and alpha follows the load rules.
+    HeapBuffer<uint8_t> scratch;
+    if (!scratch.allocate(e.doc.pixel_count() * 4)) return;
+    const uint8_t value[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                              static_cast<uint8_t>(a)};
+    clear_rgba32(scratch.data(), e.doc.W * 4, e.doc.W, e.doc.H, value);
+    load_rgba32_layer(e, scratch.data(), e.doc.W * 4, e.layers.current_index, 0, 0, current->width,
+                      current->height, true);
+}
+
+int32_t get_mask_line(Engine& e, uint8_t* dst, int32_t row) {
+    const uint16_t* line = mask_row(e, row);
+    if (!line || !dst) return 0;
+    return rle_encode_g8(line, dst, e.doc.W);
+}
+
+void put_mask_line(Engine& e, const uint8_t* src, int32_t row) {
+    uint16_t* line = mask_row(e, row);
+    if (!line || !src) return;
+    rle_decode_g8(src, line, e.doc.W);
 }
 
 }  // namespace vel

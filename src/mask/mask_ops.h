@@ -60,5 +60,12 @@ void apply_mask_to_processing_source(Engine& e);
 void replace_alpha_range(Engine& e, uint8_t* buffer, int32_t alpha, int32_t tolerance, int32_t r, int32_t g,
                          int32_t b, int32_t a);
 void clear_masked(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a);
+// Clears through the mask and the texture map, alpha included; a plain clear
+// while the mask is off. Nothing happens when the scratch canvas cannot be had.
+void clear_masked_alpha(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a);
+
+// A mask row as a G8 run-length line (the high bytes only), and back.
+int32_t get_mask_line(Engine& e, uint8_t* dst, int32_t row);
+void put_mask_line(Engine& e, const uint8_t* src, int32_t row);
 
 }  // namespace vel

@@ -4,8 +4,8 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
+#include "layers/mask_weight.h"
 #include "layers/pixel_exchange.h"
-#include "paint/blend_buffer.h"
 
 namespace vel {
 namespace {
@@ -14,36 +14,20 @@ std::size_t pixel_count(int32_t w, int32_t h) {
     return (w > 0 && h > 0) ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) : 0;
 }
 
-// The mask-and-texture weight, 0..65535, of canvas pixel `i`.
-uint32_t mask_texture_weight(const Engine& e, std::size_t i, bool textured, bool masked) {
-    uint32_t w = 65535;
-    if (textured) {
-        const uint32_t t = e.paint.texture_map[i];
-        if (t < 128) w = (t * 131070) >> 8;
-    }
-    if (masked) {
-        const uint32_t m = e.mask.values[i];
-        if (m < 65535) w = (w * m) >> 16;
-    }
-    return w;
-}
-
 }  // namespace
 
 void adjust_rgba32_by_mask_and_texture(Engine& e, uint8_t* buffer, int32_t x, int32_t y, int32_t w,
                                        int32_t h) {
     const Document& d = e.doc;
-    const bool textured = e.paint.texture_map && e.paint.texture_map.size() >= d.pixel_count();
-    const bool masked = e.mask.enabled && e.mask.values.size() >= d.pixel_count();
-    if (!buffer || (!textured && !masked) || w <= 0 || h <= 0) return;
+    const MaskTextureWeight weight = mask_texture_weight(e);
+    if (!buffer || !weight.active() || w <= 0 || h <= 0) return;
     const int32_t j0 = std::max(0, -y), j1 = std::min(h, d.H - y);
     const int32_t i0 = std::max(0, -x), i1 = std::min(w, d.W - x);
     for (int32_t j = j0; j < j1; ++j) {
         uint8_t* px = buffer + (static_cast<std::size_t>(j) * w + i0) * 4;
         const std::size_t row = static_cast<std::size_t>(y + j) * d.W;
         for (int32_t i = i0; i < i1; ++i, px += 4) {
-            const uint32_t q =
-                mask_texture_weight(e, row + static_cast<std::size_t>(x + i), textured, masked);
+            const uint32_t q = weight.at(row + static_cast<std::size_t>(x + i));
             px[3] = static_cast<uint8_t>(trunc_i32((q / 65535.0) * px[3]));
         }
     }

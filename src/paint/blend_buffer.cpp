@@ -54,17 +54,17 @@ void clear_blend_buffer(PaintState& p, int32_t s) {
     std::memset(p.blend_buffer.data(), 0, values * sizeof(uint16_t));
 }
 
-void copy_blend_buffer(Engine& e, const BlendLoad& load, int32_t x, int32_t y, const uint16_t* source,
-                       int32_t amount, uint8_t keep) {
-    if (load.blend_strength == 0 || !source) return;
-    const int32_t b = square_side(e, load.brush_size);
+void copy_blend_buffer(Engine& e, int32_t x, int32_t y, const uint16_t* source, int32_t amount,
+                       uint8_t keep) {
+    if (e.paint.brush.blend_strength == 0 || !source) return;
+    const int32_t b = square_side(e, e.paint.brush.brush_size);
     if (b <= 0) return;
     const Document& d = e.doc;
     const Footprint f = footprint(d, b, x, y);
     const uint32_t a = static_cast<uint32_t>(amount);
     const uint32_t k = 256u - a;
-    const uint32_t pr = load.primary[0], pg = load.primary[1], pb = load.primary[2], pa = load.primary[3];
-    const uint32_t tint[4] = {a * pr, a * pg, a * pb, a * pa};
+    const uint16_t* primary = e.paint.brush.color;
+    const uint32_t tint[4] = {a * primary[0], a * primary[1], a * primary[2], a * primary[3]};
     const uint16_t clear_alpha = static_cast<uint16_t>((a & 0xFF) * 256);
     const std::size_t stride = static_cast<std::size_t>(d.brush_stride);
     uint16_t* blend = e.paint.blend_buffer.data();
@@ -76,9 +76,9 @@ void copy_blend_buffer(Engine& e, const BlendLoad& load, int32_t x, int32_t y, c
                 if (keep) {
                     px[3] = 65535;
                 } else {
-                    px[0] = load.primary[0];
-                    px[1] = load.primary[1];
-                    px[2] = load.primary[2];
+                    px[0] = primary[0];
+                    px[1] = primary[1];
+                    px[2] = primary[2];
                     px[3] = clear_alpha;
                 }
             }
@@ -101,9 +101,9 @@ void copy_blend_buffer(Engine& e, const BlendLoad& load, int32_t x, int32_t y, c
                 sa = static_cast<uint32_t>(trunc_i32((m2 / 65535.0) * sa));
             }
             if (sa == 0) {
-                px[0] = load.primary[0];
-                px[1] = load.primary[1];
-                px[2] = load.primary[2];
+                px[0] = primary[0];
+                px[1] = primary[1];
+                px[2] = primary[2];
                 px[3] = transparent_alpha;
                 continue;
             }
@@ -114,12 +114,13 @@ void copy_blend_buffer(Engine& e, const BlendLoad& load, int32_t x, int32_t y, c
     }
 }
 
-void copy_blend_buffer_mask(Engine& e, const BlendLoad& load, int32_t x, int32_t y, int32_t amount) {
-    if (load.blend_strength == 0) return;
-    const int32_t b = square_side(e, load.brush_size);
+void copy_blend_buffer_mask(Engine& e, int32_t x, int32_t y, int32_t amount) {
+    if (e.paint.brush.blend_strength == 0) return;
+    const int32_t b = square_side(e, e.paint.brush.brush_size);
     const Document& d = e.doc;
     if (b <= 0 || e.mask.values.size() < d.pixel_count()) return;
-    const uint32_t g = (uint32_t{load.primary[0]} + load.primary[1] + load.primary[2]) / 3;
+    const uint16_t* primary = e.paint.brush.color;
+    const uint32_t g = (uint32_t{primary[0]} + primary[1] + primary[2]) / 3;
     const uint32_t o = g < 256 ? 65535 : 65280 - g;
     const Footprint f = footprint(d, b, x, y);
     const std::size_t stride = static_cast<std::size_t>(d.brush_stride);
@@ -138,8 +139,8 @@ void copy_blend_buffer_mask(Engine& e, const BlendLoad& load, int32_t x, int32_t
     }
 }
 
-void filter_blend_buffer(Engine& e, int32_t brush_size, int32_t kind, int32_t level) {
-    const int32_t b = square_side(e, brush_size);
+void filter_blend_buffer(Engine& e, int32_t kind, int32_t level) {
+    const int32_t b = square_side(e, e.paint.brush.brush_size);
     if (b <= 0 || kind < 289 || kind > 292) return;
     const uint32_t t = static_cast<uint32_t>(trunc_i32(level * 655.35));
     const std::size_t stride = static_cast<std::size_t>(e.doc.brush_stride);

@@ -9,22 +9,17 @@ namespace vel {
 struct Engine;
 struct PaintState;
 
-// What a load reads of the brush settings.
-struct BlendLoad {
-    int32_t brush_size = 0;      // B: the side of the square in use
-    uint16_t primary[4] = {};    // R, G, B, A
-    int32_t blend_strength = 0;  // 0: blending is off and nothing is loaded
-};
-
+// The loaders read the brush size B, the primary colour and the blend
+// strength (0: blending is off and nothing is loaded) of the brush settings.
+//
 // Loads the B x B square centred at (x, y) from `source` (canvas-sized
 // RGBA64, row stride 4*W), tinted by `amount` (0..256) of the primary colour.
 // With `keep` the colours of the clipped part stay.
-void copy_blend_buffer(Engine& e, const BlendLoad& load, int32_t x, int32_t y, const uint16_t* source,
-                       int32_t amount, uint8_t keep);
+void copy_blend_buffer(Engine& e, int32_t x, int32_t y, const uint16_t* source, int32_t amount, uint8_t keep);
 // The mask maker's load: one mask value per blend pixel, mixed from the mask
 // under the brush and a base value from the primary colour.
-void copy_blend_buffer_mask(Engine& e, const BlendLoad& load, int32_t x, int32_t y, int32_t amount);
+void copy_blend_buffer_mask(Engine& e, int32_t x, int32_t y, int32_t amount);
 // Grey (289), invert (290), cut below (291) or lift above (292) the level.
-void filter_blend_buffer(Engine& e, int32_t brush_size, int32_t kind, int32_t level);
+void filter_blend_buffer(Engine& e, int32_t kind, int32_t level);
 
 }  // namespace vel

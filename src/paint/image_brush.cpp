@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/arith.h"
+#include "layers/pixel_exchange.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/kernels.h"
 #include "platform/script/script_effects.h"
@@ -19,14 +21,13 @@ void widen(const uint8_t* src, int32_t w, int32_t h, int32_t stride, uint16_t* d
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* p = src + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
         uint16_t* o = dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(w) * 4; ++i)
-            o[i] = static_cast<uint16_t>(p[i] << 8);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(w) * 4; ++i) o[i] = to16(p[i]);
     }
 }
 
-// Narrows packed RGBA64 into packed RGBA32 (v >> 8).
-void narrow(const uint16_t* src, std::size_t values, uint8_t* dst) {
-    for (std::size_t i = 0; i < values; ++i) dst[i] = static_cast<uint8_t>(src[i] >> 8);
+// Narrows a packed w x h RGBA64 picture into a packed RGBA32 one.
+void narrow(const uint16_t* src, int32_t w, int32_t h, uint8_t* dst) {
+    rgba64_to_8bit(src, w * 8, dst, w * 4, w, h, 4);
 }
 
 bool fits(const uint8_t* pixels, int32_t w, int32_t h, int32_t stride) {
@@ -157,7 +158,7 @@ bool rotate_image_brush(ImageBrush& b, int32_t degrees, RotateInPlace rotate) {
         if (copy.width != w || copy.height != h || copy.channels != 4) copy.allocate(w, h, 4);
         if (result.width != w || result.height != h || result.channels != 4) result.allocate(w, h, 4);
         if (!copy || !result) return false;
-        narrow(b.sized.data(), square_values(w, h), copy.pixels);
+        narrow(b.sized.data(), w, h, copy.pixels);
         b.rotation_ready = 1;
     }
     HeapBuffer<uint8_t> plane;
@@ -210,7 +211,7 @@ void copy_from_image_brush_rotate(ImageBrush& b, int32_t keep_percent, uint16_t*
         const uint8_t* p = r.row(y);
         uint16_t* o = blend + static_cast<std::size_t>(y) * static_cast<std::size_t>(s) * 4;
         for (std::size_t i = 0; i < static_cast<std::size_t>(cols) * 4; ++i) {
-            const uint32_t q = uint32_t{p[i]} * 256;
+            const uint32_t q = to16(p[i]);
             o[i] = k == 0 ? static_cast<uint16_t>(q) : static_cast<uint16_t>((q * take + o[i] * keep) >> 8);
         }
     }
@@ -255,7 +256,7 @@ bool save_image_brush(const ImageBrush& b, const char* path) {
     if (!b.source || !path) return false;
     imaging::Raster rgba;
     if (!rgba.allocate(b.source_w, b.source_h, 4)) throw std::bad_alloc();
-    narrow(b.source.data(), square_values(b.source_w, b.source_h), rgba.pixels);
+    narrow(b.source.data(), b.source_w, b.source_h, rgba.pixels);
     return imaging::write_png_rgba(path, rgba.pixels, rgba.width, rgba.height, rgba.stride, 72);
 }
 

@@ -181,6 +181,34 @@ TEST_F(Exchange, AlphaLockKeepsAlphaExceptInTheAlphaLoader) {
               ((0x80u * ((64u * 131070u) >> 8)) + ((0x8000u * (65535u - ((64u * 131070u) >> 8))) >> 8)) >> 8);
 }
 
+TEST_F(Exchange, CompositeLoaderClearsTheSelectionAndMergesAt255) {
+    uint16_t* a = layer(2);
+    VEL_SetLayer(2);
+    fill(a, 5, 5, 5, 65535);
+    auto src = source(kW, kH, 255);
+    src[3] = 0;  // a transparent source pixel shows the cleared layer
+    VEL_LoadRGBA32Layer_BAD(src.data(), 0, 2, kW, kH, 0);
+    EXPECT_PIXEL(at(a, 0, 0), 0, 0, 0, 0);
+    // Over the cleared (transparent) layer the widened source arrives as it
+    // is, its alpha weighted by opacity 255 of 256.
+    EXPECT_PIXEL(at(a, 3, 1), 3 << 8, 1 << 8, 7 << 8, (65280u * 255u) >> 8);
+
+    // Weighted: the host's alpha bytes are scaled in place by the weight.
+    texture()[1] = 64;
+    fill(a, 5, 5, 5, 65535);
+    VEL_LoadRGBA32Layer_BAD(src.data(), 0, 2, kW, kH, 1);
+    EXPECT_LT(src[1 * 4 + 3], 255);
+    EXPECT_EQ(src[2 * 4 + 3], 255);
+    EXPECT_EQ(at(a, 1, 0)[3], (static_cast<uint32_t>(src[1 * 4 + 3] << 8) * 255u) >> 8);
+
+    // With the alpha lock the cleared alpha stays.
+    VEL_SetLayerOptions(2, 1, 1, 100, "Normal");
+    VEL_LoadRGBA32Layer_BAD(src.data(), 0, 2, kW, kH, 0);
+    EXPECT_PIXEL(at(a, 3, 1), 3 << 8, 1 << 8, 7 << 8, 0);
+    VEL_LoadRGBA32Layer_BAD(nullptr, 0, 2, kW, kH, 0);
+    VEL_LoadRGBA32Layer_BAD(src.data(), 0, 40, kW, kH, 0);
+}
+
 TEST_F(Exchange, RgbLoaderWritesColourOnly) {
     uint16_t* a = layer(2);
     VEL_SetLayer(2);

@@ -314,6 +314,60 @@ TEST_F(Mask, ClearMaskedBlendsThroughTheMask) {
     EXPECT_EQ(px[7], 0x400);
 }
 
+TEST_F(Mask, ClearMaskedAlphaLoadsThroughTheMask) {
+    uint16_t* px = layer();
+    for (int32_t i = 0; i < kN; ++i) {
+        px[4 * i] = px[4 * i + 1] = px[4 * i + 2] = 0x1000;
+        px[4 * i + 3] = i == 3 ? 0 : 0x8000;
+    }
+    mask()[0] = 65535;
+    mask()[1] = 0;
+    mask()[2] = 0x4000;
+    mask()[3] = 0x4000;
+    VEL_ClearMaskedAlpha(0x20, 0x30, 0x40, 0x50);
+    EXPECT_EQ(px[0], 0x2000);
+    EXPECT_EQ(px[3], 0x5000);
+    EXPECT_EQ(px[4], 0x1000);  // closed
+    EXPECT_EQ(px[7], 0x8000);
+    auto blend = [](uint32_t s8, uint32_t d, uint32_t w) {
+        return ((s8 * w) + ((d * (65535 - w)) >> 8)) >> 8;
+    };
+    const uint32_t w = (65535u * 0x4000) >> 16;  // the mask's weight
+    EXPECT_EQ(px[8], blend(0x20, 0x1000, w));
+    EXPECT_EQ(px[11], blend(0x50, 0x8000, w));
+    EXPECT_EQ(px[12], 0x2000);            // a transparent pixel takes the colour
+    EXPECT_EQ(px[15], (0x50u * w) >> 8);  // and the weighted alpha
+
+    vel::engine().mask.enabled = 0;
+    VEL_ClearMaskedAlpha(1, 2, 3, 4);
+    EXPECT_EQ(px[4], 0x100);
+    EXPECT_EQ(px[7], 0x400);
+}
+
+TEST_F(Mask, MaskLinesRoundTripThroughTheHighByte) {
+    fill_mask(65535);
+    mask()[kW + 2] = 0;
+    mask()[kW + 3] = 0x12FF;
+    std::vector<uint8_t> line(2 * kW + 4, 0xEE);
+    EXPECT_EQ(VEL_GetMaskLineRLE(line.data(), 0), 2);
+    EXPECT_EQ(line[0], kW);
+    EXPECT_EQ(line[1], 0xFF);
+    VEL_PutMaskLineRLE(line.data(), 2);
+    for (int32_t x = 0; x < kW; ++x) EXPECT_EQ(mask()[2 * kW + x], 65280);  // open comes back as 65280
+    const int32_t n = VEL_GetMaskLineRLE(line.data(), 1);
+    EXPECT_EQ(n, 8);
+    fill_mask(7);
+    VEL_PutMaskLineRLE(line.data(), 1);
+    EXPECT_EQ(mask()[kW + 1], 65280);
+    EXPECT_EQ(mask()[kW + 2], 0);
+    EXPECT_EQ(mask()[kW + 3], 0x1200);
+    EXPECT_EQ(mask()[0], 7);
+    EXPECT_EQ(VEL_GetMaskLineRLE(line.data(), kH), 0);  // rows off the canvas
+    EXPECT_EQ(VEL_GetMaskLineRLE(line.data(), -1), 0);
+    VEL_PutMaskLineRLE(line.data(), kH);
+    EXPECT_EQ(VEL_GetMaskLineRLE(nullptr, 0), 0);
+}
+
 TEST_F(Mask, OperationsWithoutADocumentDoNothing) {
     VEL_DeleteImage();
     std::vector<uint8_t> img(kN * 4, 0);
@@ -324,6 +378,9 @@ TEST_F(Mask, OperationsWithoutADocumentDoNothing) {
     VEL_CreateMaskFromRGBAImageColor(img.data(), 0, 0, 0, 0);
     VEL_ApplyMaskToAlpha_RGBA32(img.data());
     EXPECT_EQ(VEL_GetMask64(0, 0), 0);
+    EXPECT_EQ(VEL_GetMaskLineRLE(img.data(), 0), 0);
+    VEL_PutMaskLineRLE(img.data(), 0);
+    VEL_ClearMaskedAlpha(1, 2, 3, 4);
     EXPECT_EQ(img[0], 0);
 }
 

@@ -16,12 +16,14 @@ class BlendBuffer : public test::DocumentTest {
     void SetUp() override {
         DocumentTest::SetUp();
         VEL_CreateLayer(2, kW, kH);
-        load.brush_size = kB;
-        load.blend_strength = 128;
-        load.primary[0] = 0x1000;
-        load.primary[1] = 0x8000;
-        load.primary[2] = 0xFFFF;
-        load.primary[3] = 0xFFFF;
+        VEL_SetSize(kB);
+        VEL_SetBlendStrength(128);
+        VEL_SetColor16(0x1000, 0x8000, 0xFFFF);
+    }
+    // Brush settings outlive documents: leave them as the next test expects.
+    void TearDown() override {
+        engine().paint.brush = BrushSettings{};
+        DocumentTest::TearDown();
     }
 
     static uint16_t* blend_px(int32_t bx, int32_t by) {
@@ -43,7 +45,7 @@ class BlendBuffer : public test::DocumentTest {
         }
     }
 
-    BlendLoad load;
+    static const uint16_t* primary() { return engine().paint.brush.color; }
 };
 
 // One blend pixel as the loader defines it, written plainly.
@@ -64,7 +66,7 @@ std::vector<uint32_t> reference_pixel(const uint16_t* s, bool masked, uint32_t m
 
 TEST_F(BlendBuffer, AmountZeroOverOpaqueWhiteIsLimitedTo0xFF00) {
     VEL_CreateLayer(1, kW, kH);  // the background is made opaque white
-    copy_blend_buffer(engine(), load, 20, 20, engine().layers.slots[1].pixels.data(), 0, 0);
+    copy_blend_buffer(engine(), 20, 20, engine().layers.slots[1].pixels.data(), 0, 0);
     for (int32_t by = 0; by < kB; ++by)
         for (int32_t bx = 0; bx < kB; ++bx) {
             const uint16_t* px = blend_px(bx, by);
@@ -94,7 +96,7 @@ TEST_F(BlendBuffer, LoadsMatchTheReferenceInsideAndAcrossTheEdges) {
                                         << int(c.keep) << " mask " << c.mask);
         engine().mask.enabled = c.mask ? 1 : 0;
         fill_blend(0x0123);
-        copy_blend_buffer(engine(), load, c.x, c.y, src, c.amount, c.keep);
+        copy_blend_buffer(engine(), c.x, c.y, src, c.amount, c.keep);
         const int32_t x0 = c.x - kB / 2, y0 = c.y - kB / 2;
         const bool clipped = x0 < 0 || y0 < 0 || x0 + kB > kW || y0 + kB > kH;
         for (int32_t by = 0; by < kB; ++by)
@@ -104,14 +106,13 @@ TEST_F(BlendBuffer, LoadsMatchTheReferenceInsideAndAcrossTheEdges) {
                 if (cx >= 0 && cy >= 0 && cx < kW && cy < kH) {
                     const size_t i = static_cast<size_t>(cy) * kW + cx;
                     want = reference_pixel(src + i * 4, c.mask, engine().mask.values[i], c.amount, c.keep,
-                                           load.primary);
+                                           primary());
                 } else if (!clipped) {
                     FAIL();
                 } else if (c.keep) {
                     want = {0x0123, 0x0123, 0x0123, 65535};
                 } else {
-                    want = {load.primary[0], load.primary[1], load.primary[2],
-                            (uint32_t(c.amount) & 0xFF) * 256};
+                    want = {primary()[0], primary()[1], primary()[2], (uint32_t(c.amount) & 0xFF) * 256};
                 }
                 const uint16_t* px = blend_px(bx, by);
                 for (int ch = 0; ch < 4; ++ch) ASSERT_EQ(px[ch], want[ch]) << bx << "," << by << " ch " << ch;
@@ -122,11 +123,58 @@ TEST_F(BlendBuffer, LoadsMatchTheReferenceInsideAndAcrossTheEdges) {
     }
 }
 
+TEST_F(BlendBuffer, EachLoaderReadsItsOwnSurface) {
+    // Four surfaces, each opaque with its own red: the current layer (2), a
+    // named layer (4), the back buffer (layer 2 as last recorded) and the trace
+    // layer (0). Amount 0 copies the picture: red + 1.
+    for (int32_t slot : {0, 4}) VEL_CreateLayer(slot, kW, kH);
+    auto fill = [](uint16_t* px, uint16_t red) {
+        for (int32_t i = 0; i < kW * kH; ++i) {
+            px[i * 4] = red;
+            px[i * 4 + 3] = 65535;
+        }
+    };
+    VEL_SetLayer(2);
+    fill(engine().layers.slots[2].pixels.data(), 0x1000);
+    VEL_SaveUndoBackBuffer(2);
+    fill(engine().layers.slots[2].pixels.data(), 0x2000);  // not recorded
+    fill(engine().layers.slots[4].pixels.data(), 0x3000);
+    fill(engine().layers.slots[0].pixels.data(), 0x4000);
+    struct Case {
+        const char* name;
+        void (*load)();
+        uint16_t red;
+    };
+    const Case cases[] = {
+        {"surface", [] { VEL_CopyBlendBufferSurface(10, 10, 0, 0); }, 0x2001},
+        {"layer", [] { VEL_CopyBlendBufferLayer(4, 10, 10, 0); }, 0x3001},
+        {"history", [] { VEL_CopyBlendBufferHistory(10, 10, 0); }, 0x1001},
+        {"under layer", [] { VEL_CopyBlendBufferUnderLayer(10, 10, 0); }, 0x1001},
+        {"trace", [] { VEL_CopyBlendBufferTrace(10, 10, 0); }, 0x4001},
+        {"pointer", [] { VEL_DoCopyBlendBuffer(10, 10, engine().layers.slots[4].pixels.data(), 0, 0); },
+         0x3001},
+        {"empty slot", [] { VEL_CopyBlendBufferLayer(9, 10, 10, 0); }, 0x0123},
+        {"bad slot", [] { VEL_CopyBlendBufferLayer(-1, 10, 10, 0); }, 0x0123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill_blend(0x0123);
+        c.load();
+        EXPECT_EQ(blend_px(3, 3)[0], c.red);
+    }
+    VEL_DeleteLayer(0);
+    fill_blend(0x0123);
+    VEL_CopyBlendBufferTrace(10, 10, 0);
+    EXPECT_EQ(blend_px(3, 3)[0], 0x0123);
+    VEL_FilterBlendBuffer(290, 0);
+    EXPECT_EQ(blend_px(3, 3)[0], 65535 - 0x0123);
+}
+
 TEST_F(BlendBuffer, NothingIsLoadedWithBlendingOff) {
     fill_blend(0x0123);
-    load.blend_strength = 0;
-    copy_blend_buffer(engine(), load, 20, 20, engine().layers.slots[2].pixels.data(), 0, 0);
-    copy_blend_buffer_mask(engine(), load, 20, 20, 0);
+    VEL_SetBlendStrength(0);
+    copy_blend_buffer(engine(), 20, 20, engine().layers.slots[2].pixels.data(), 0, 0);
+    copy_blend_buffer_mask(engine(), 20, 20, 0);
     EXPECT_EQ(blend_px(0, 0)[0], 0x0123);
 }
 
@@ -140,9 +188,9 @@ TEST_F(BlendBuffer, MaskMakerLoadMixesTheMaskWithTheBaseValue) {
         {100, 20, 20, 50}, {0x8000, 20, 20, 0}, {0x8000, 0, 1, 128}, {0xF000, kW - 1, kH - 1, 256}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grey);
-        load.primary[0] = load.primary[1] = load.primary[2] = c.grey;
+        VEL_SetColor16(c.grey, c.grey, c.grey);
         fill_blend(0x0123);
-        copy_blend_buffer_mask(engine(), load, c.x, c.y, c.amount);
+        copy_blend_buffer_mask(engine(), c.x, c.y, c.amount);
         const uint32_t g = (3u * c.grey) / 3;
         const uint32_t o = g < 256 ? 65535 : 65280 - g;
         const int32_t x0 = c.x - kB / 2, y0 = c.y - kB / 2;
@@ -181,7 +229,7 @@ TEST_F(BlendBuffer, FiltersTheSquareInUse) {
         SCOPED_TRACE(c.kind);
         for (int32_t by = 0; by <= kB; ++by)
             for (int32_t bx = 0; bx <= kB; ++bx) std::memcpy(blend_px(bx, by), c.in, sizeof c.in);
-        filter_blend_buffer(engine(), kB, c.kind, c.level);
+        filter_blend_buffer(engine(), c.kind, c.level);
         for (int ch = 0; ch < 4; ++ch) {
             EXPECT_EQ(blend_px(kB - 1, kB - 1)[ch], c.out[ch]);
             EXPECT_EQ(blend_px(kB, 0)[ch], c.in[ch]);  // outside the square

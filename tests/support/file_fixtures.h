@@ -3,7 +3,9 @@
 // (ImageMagick) when it is installed.
 #pragma once
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -11,12 +13,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace vel::test {
 
 inline std::string scratch_dir() {
+#if defined(_WIN32)
+    // No mkdtemp on Windows: a fresh folder named after a random number.
+    static const std::string dir = [] {
+        std::random_device rd;
+        for (;;) {
+            const auto path = std::filesystem::temp_directory_path() / ("velcore-files-" + std::to_string(rd()));
+            if (std::filesystem::create_directory(path)) return path.generic_string();
+        }
+    }();
+#else
     static const std::string dir = [] {
         std::string base = (std::filesystem::temp_directory_path() / "velcore-files-XXXXXX").string();
         std::vector<char> buf(base.begin(), base.end());
@@ -24,6 +37,7 @@ inline std::string scratch_dir() {
         const char* made = mkdtemp(buf.data());
         return std::string(made ? made : "/tmp");
     }();
+#endif
     return dir;
 }
 
@@ -68,9 +82,13 @@ inline std::vector<uint8_t> blocks(int32_t w, int32_t h, int32_t channels) {
 // names (a bare "convert" on the path may be something else). Empty when
 // absent.
 inline std::string magick() {
+#if defined(_WIN32)
+    return {};  // the Windows build runs its tests without the reader
+#else
     for (const char* p : {"/usr/bin/convert-im6.q16", "/usr/bin/magick", "/usr/bin/convert"})
         if (access(p, X_OK) == 0) return p;
     return {};
+#endif
 }
 
 // Runs ImageMagick with `args`; true when it exited with 0.
@@ -83,6 +101,11 @@ inline bool run_magick(const std::string& args) {
 
 // ImageMagick's answer to a format query (e.g. "%w %h %x"), or "" on failure.
 inline std::string magick_query(const std::string& path, const std::string& format) {
+#if defined(_WIN32)
+    (void)path;
+    (void)format;
+    return {};
+#else
     const std::string tool = magick();
     if (tool.empty()) return {};
     const std::string cmd = tool + " '" + path + "' -format '" + format + "' info: 2>/dev/null";
@@ -93,6 +116,7 @@ inline std::string magick_query(const std::string& path, const std::string& form
     while (std::fgets(buf, sizeof buf, pipe)) out += buf;
     pclose(pipe);
     return out;
+#endif
 }
 
 // The pixels of any file as RGBA through ImageMagick; empty on failure.

@@ -1,0 +1,55 @@
+// The exports the scenario calls, resolved by name from the loaded library
+// into pointers of the exact types velcore.h declares (stdcall on Windows).
+// To use another export in a step, add it to this list.
+#pragma once
+
+#include "velcore.h"
+
+#define VEL_SCENARIO_EXPORTS(X)     \
+    X(VEL_SetRandomSeed)            \
+    X(VEL_CreateImage)              \
+    X(VEL_NewSize)                  \
+    X(VEL_DeleteImage)              \
+    X(VEL_SetLastError)             \
+    X(VEL_GetLastError)             \
+    X(VEL_Alloc)                    \
+    X(VEL_Free)                     \
+    X(VEL_Memcpy)                   \
+    X(BankAdrs)                     \
+    X(VEL_IsDisplayChanged)         \
+    X(VEL_GetWindowBackgroundColor) \
+    X(VEL_GetWindowTextColor)       \
+    X(VEL_GetTotalPhyMemory)        \
+    X(VEL_CreateLayer)              \
+    X(VEL_DeleteLayer)              \
+    X(VEL_SwapLayers)               \
+    X(VEL_GetLayerCount)            \
+    X(VEL_GetLayerNum)              \
+    X(VEL_SetLayer)                 \
+    X(VEL_SetLayerOptions)          \
+    X(VEL_GetLayerData)             \
+    X(VEL_SetLayerData)             \
+    X(VEL_CopyLayerData)            \
+    X(VEL_InvertAlpha)              \
+    X(VEL_SetLayerAlpha)            \
+    X(VEL_NormalizeLayerAlpha)      \
+    X(VEL_MergeLayer)               \
+    X(VEL_MergeLayerInto)           \
+    X(VEL_MergeLayerIntoRect)       \
+    X(VEL_MergeRect)                \
+    X(VEL_Merge)                    \
+    X(VEL_GetColorAtMerged)         \
+    X(VEL_SaveUndoBackBuffer)       \
+    X(VEL_SetUndoLevels)            \
+    X(VEL_SetUndoMB)                \
+    X(VEL_GetUndoCount)             \
+    X(VEL_CanUndo)                  \
+    X(VEL_ClearUndo)                \
+    X(VEL_GetCurrentUndoMemory)     \
+    X(VEL_GetTotalUndoMemory)
+
+struct Api {
+#define VEL_SCENARIO_POINTER(name) decltype(&::name) name = nullptr;
+    VEL_SCENARIO_EXPORTS(VEL_SCENARIO_POINTER)
+#undef VEL_SCENARIO_POINTER
+};

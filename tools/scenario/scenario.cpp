@@ -1,0 +1,212 @@
+#include "scenario.h"
+
+#include <vector>
+
+#include "api.h"
+
+namespace {
+
+// Odd sizes, so that a stride or row-length slip shows.
+constexpr int32_t kW = 61;
+constexpr int32_t kH = 37;
+constexpr int32_t kBrush = 16;
+constexpr std::size_t kValues = static_cast<std::size_t>(kW) * kH * 4;
+
+// A reproducible picture per slot: a small xorshift generator, with alpha
+// stepping through fully clear, fully opaque and values between.
+std::vector<uint16_t> picture(uint32_t seed) {
+    std::vector<uint16_t> p(kValues);
+    uint32_t s = seed * 2654435761u + 1;
+    for (std::size_t i = 0; i < kValues; ++i) {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        p[i] = static_cast<uint16_t>(s >> 8);
+        if (i % 4 == 3 && (i / 4) % 5 == 0) p[i] = (i / 4) % 10 == 0 ? 0 : 0xFFFF;
+    }
+    return p;
+}
+
+void add_layer(const Api& api, Digest& d, int32_t slot) {
+    std::vector<uint16_t> p(kValues);
+    api.VEL_GetLayerData(p.data(), slot);
+    d.add_pixels(p.data(), p.size());
+}
+
+void add_state(const Api& api, Digest& d) {
+    d.add(static_cast<uint32_t>(api.VEL_GetLayerCount()));
+    d.add(static_cast<uint32_t>(api.VEL_GetLayerNum()));
+    d.add_text(api.VEL_GetLastError());
+}
+
+const char* const kModes[] = {"Normal",
+                              "Multiply",
+                              "Screen",
+                              "Darken",
+                              "Lighten",
+                              "Difference",
+                              "Negation",
+                              "Exclusion",
+                              "Overlay",
+                              "Hard Light",
+                              "Soft Light",
+                              "Dodge",
+                              "Burn",
+                              "Reflect",
+                              "Glow",
+                              "Add",
+                              "Subtract",
+                              "Texturize",
+                              "Texturize2",
+                              "Texturize3",
+                              "Alpha Filter",
+                              "Alpha Black Outline",
+                              "Alpha Outline Tint 1",
+                              "Alpha Outline Tint 2",
+                              "Alpha Invert",
+                              "Alpha Shader",
+                              "Alpha Shader Color",
+                              "Alpha Shader Texture2",
+                              "Alpha Highlight Texture2",
+                              "Alpha Smooth",
+                              "Alpha Smooth Lum",
+                              "Alpha Smooth Lum2",
+                              "Alpha Smooth Lum3",
+                              "Alpha Smooth Lum4",
+                              "Alpha Smooth Lum5",
+                              "Alpha Overlay Outline",
+                              "Alpha Highlight",
+                              "Layer Mask",
+                              "Luminance Alpha",
+                              "Luminance Alpha Invert",
+                              "no such mode"};
+
+void create_document(const Api& api, Digest& d) {
+    api.VEL_SetLastError("");
+    api.VEL_SetRandomSeed(20261222u);
+    d.add(static_cast<uint32_t>(api.VEL_SetUndoLevels(40)));
+    api.VEL_SetUndoMB(64);
+    api.VEL_CreateImage(nullptr, kW, kH, kBrush, 0);
+    add_state(api, d);
+    d.add(static_cast<uint32_t>(api.VEL_GetCurrentUndoMemory()));
+    d.add(static_cast<uint32_t>(api.VEL_GetTotalUndoMemory()));
+}
+
+void make_layers(const Api& api, Digest& d) {
+    struct Layer {
+        int32_t slot, visible, lock, opacity;
+        const char* mode;
+    };
+    const Layer layers[] = {{1, 1, 0, 100, "Normal"},
+                            {2, 1, 0, 75, "Multiply"},
+                            {3, 1, 1, 50, "Screen"},
+                            {5, 0, 0, 100, "Overlay"}};
+    for (const Layer& l : layers) {
+        d.add(static_cast<uint32_t>(api.VEL_CreateLayer(l.slot, kW, kH)));
+        api.VEL_SetLayerOptions(l.slot, l.visible, l.lock, l.opacity, l.mode);
+    }
+    api.VEL_SetLayer(2);
+    add_state(api, d);
+    add_layer(api, d, 1);  // the fresh background
+}
+
+void load_pixels(const Api& api, Digest& d) {
+    for (int32_t slot : {1, 2, 3, 5}) {
+        const std::vector<uint16_t> p = picture(static_cast<uint32_t>(slot));
+        api.VEL_SetLayerData(p.data(), slot);
+        add_layer(api, d, slot);
+    }
+}
+
+void alpha_and_copies(const Api& api, Digest& d) {
+    api.VEL_CopyLayerData(3, 4);  // into an empty slot: nothing to copy into
+    api.VEL_CreateLayer(4, kW, kH);
+    api.VEL_CopyLayerData(3, 4);
+    api.VEL_InvertAlpha(4);
+    add_layer(api, d, 4);
+    api.VEL_SetLayerAlpha(4, 0x1234);
+    add_layer(api, d, 4);
+    api.VEL_SetLayerData(picture(4).data(), 4);
+    api.VEL_NormalizeLayerAlpha(4);
+    add_layer(api, d, 4);
+    api.VEL_SwapLayers(4, 5);
+    api.VEL_DeleteLayer(4);
+    add_state(api, d);
+    add_layer(api, d, 5);
+}
+
+// Every merge mode once, layer 3 over the pixels of layer 2 in a host buffer.
+void every_merge_mode(const Api& api, Digest& d) {
+    std::vector<uint16_t> base(kValues);
+    api.VEL_GetLayerData(base.data(), 2);
+    for (const char* mode : kModes) {
+        api.VEL_SetLayerOptions(3, 1, 0, 70, mode);
+        std::vector<uint16_t> out = base;
+        api.VEL_MergeLayerInto(3, out.data());
+        d.add_text(mode);
+        d.add_pixels(out.data(), out.size());
+    }
+    api.VEL_SetLayerOptions(3, 1, 1, 50, "Screen");
+}
+
+void flatten(const Api& api, Digest& d) {
+    std::vector<uint16_t> all(kValues);
+    api.VEL_Merge(all.data());
+    d.add_pixels(all.data(), all.size());
+    std::vector<uint16_t> part(static_cast<std::size_t>(13) * 9 * 4);
+    api.VEL_MergeRect(part.data(), 7, 5, 13, 9);
+    d.add_pixels(part.data(), part.size());
+    api.VEL_MergeLayerIntoRect(2, part.data(), 40, 20, 13, 9);
+    d.add_pixels(part.data(), part.size());
+    for (int32_t y = 0; y < kH; y += 6)
+        for (int32_t x = 0; x < kW; x += 7) d.add(static_cast<uint32_t>(api.VEL_GetColorAtMerged(x, y)));
+    api.VEL_MergeLayer(3, 2);
+    add_layer(api, d, 2);
+}
+
+void undo_levels(const Api& api, Digest& d) {
+    api.VEL_SaveUndoBackBuffer(2);
+    d.add(static_cast<uint32_t>(api.VEL_GetUndoCount()));
+    d.add(static_cast<uint32_t>(api.VEL_CanUndo()));
+    d.add(static_cast<uint32_t>(api.VEL_SetUndoLevels(600)));
+    api.VEL_ClearUndo();
+    d.add(static_cast<uint32_t>(api.VEL_GetCurrentUndoMemory()));
+}
+
+void host_utilities(const Api& api, Digest& d) {
+    uint8_t src[37];
+    for (uint8_t i = 0; i < sizeof src; ++i) src[i] = static_cast<uint8_t>(i * 7);
+    auto* block = static_cast<uint8_t*>(api.VEL_Alloc(sizeof src));
+    api.VEL_Memcpy(block, src, sizeof src);
+    for (std::size_t i = 0; i < sizeof src; ++i) d.add(block[i] == src[i] ? 1u : 0u);
+    d.add(api.BankAdrs(block) == block ? 1u : 0u);
+    api.VEL_Free(block);
+    std::vector<char> long_text(600, 'x');
+    long_text.back() = '\0';
+    api.VEL_SetLastError(long_text.data());
+    d.add_text(api.VEL_GetLastError());
+    api.VEL_SetLastError("");
+}
+
+void resize_and_delete(const Api& api, Digest& d) {
+    api.VEL_NewSize(nullptr, kW + 3, kH - 2, kBrush, 0);
+    add_state(api, d);
+    api.VEL_DeleteImage();
+    api.VEL_DeleteImage();
+    add_state(api, d);
+}
+
+}  // namespace
+
+const Step kSteps[] = {
+    {"create document", create_document},
+    {"make layers", make_layers},
+    {"load pixels", load_pixels},
+    {"alpha and copies", alpha_and_copies},
+    {"every merge mode", every_merge_mode},
+    {"flatten", flatten},
+    {"undo levels", undo_levels},
+    {"host utilities", host_utilities},
+    {"resize and delete", resize_and_delete},
+};
+const std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
