@@ -41,6 +41,9 @@ struct Document {
     int32_t scale_n = 0, scale_d = 0;
     int32_t offset_x = 0, offset_y = 0;
     uint8_t tracing_mode = 0;
+    // The most columns and rows the view renderer writes; 0 until the host
+    // sets them, and kept from one document to the next.
+    int32_t view_width = 0, view_height = 0;
 
     std::size_t pixel_count() const { return static_cast<std::size_t>(W) * static_cast<std::size_t>(H); }
 };

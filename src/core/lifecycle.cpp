@@ -100,6 +100,9 @@ void new_size(Engine& e, void* owner, int32_t width, int32_t height, int32_t s, 
     e.ipl.release_all();
     store_geometry(d, s, reserved);
     allocate_brush_buffers(e);
+    // A fresh blend buffer would otherwise hold whatever the heap gave until
+    // the host loads it; cleared, a first dab with blending is repeatable.
+    clear_blend_buffer(e.paint, d.S);
     allocate_mask(e);
     allocate_back_buffer(e);
     clear_undo(e);

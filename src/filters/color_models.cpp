@@ -166,12 +166,26 @@ inline double not_negative(double v) {
     return v < 0.0 ? 0.0 : v;
 }
 
+// linearise(c * (1/255)) for every byte: the same values, computed once, for
+// the per-pixel callers.
+struct LinearTable {
+    double v[256];
+    LinearTable() {
+        for (int32_t i = 0; i < 256; ++i) v[i] = linearise(i * kInv255);
+    }
+};
+
+double linear_channel(int32_t c) {
+    static const LinearTable table;
+    return (c >= 0 && c < 256) ? table.v[c] : linearise(c * kInv255);
+}
+
 }  // namespace
 
 void RgbToXyz(int32_t r, int32_t g, int32_t b, double& x, double& y, double& z) {
-    const double R = linearise(r * kInv255);
-    const double G = linearise(g * kInv255);
-    const double B = linearise(b * kInv255);
+    const double R = linear_channel(r);
+    const double G = linear_channel(g);
+    const double B = linear_channel(b);
     x = not_negative(0.4124 * R + 0.3576 * G + 0.1805 * B);
     y = not_negative(0.2126 * R + 0.7152 * G + 0.0722 * B);
     z = not_negative(0.0193 * R + 0.1192 * G + 0.9505 * B);

@@ -5,7 +5,21 @@
 
 using namespace vel;
 
-extern "C" VEL_API void VEL_SaveUndoBackBuffer(int32_t slot) { save_undo_back_buffer(engine(), slot); }
+extern "C" VEL_API void VEL_SaveUndoBuffer(int32_t save_image, int32_t save_mask) {
+    guarded("SaveUndoBuf Excpt",
+            [&] { save_undo_buffer(engine(), (save_image & 0xFF) != 0, (save_mask & 0xFF) != 0); });
+}
+
+extern "C" VEL_API void VEL_Undo(void) {
+    undo(engine());
+}
+extern "C" VEL_API void VEL_Redo(void) {
+    redo(engine());
+}
+
+extern "C" VEL_API void VEL_SaveUndoBackBuffer(int32_t slot) {
+    save_undo_back_buffer(engine(), slot);
+}
 
 extern "C" VEL_API void VEL_ClearUndo(void) {
     guarded("ClearUndo Excpt", [&] { clear_undo(engine()); });
@@ -16,15 +30,21 @@ extern "C" VEL_API int32_t VEL_SetUndoLevels(int32_t levels) {
                          [&] { return set_undo_levels(engine(), levels); });
 }
 
-extern "C" VEL_API void VEL_ReduceUndo(int32_t amount_kb) { reduce_undo(engine().history, amount_kb); }
+extern "C" VEL_API void VEL_ReduceUndo(int32_t amount_kb) {
+    reduce_undo(engine().history, amount_kb);
+}
 
 extern "C" VEL_API int32_t VEL_CanUndo(void) {
     const History& h = engine().history;
     return (h.position < h.levels && h.position >= 0 && !h.records[h.position].empty()) ? 1 : 0;
 }
 
-extern "C" VEL_API int32_t VEL_CanRedo(void) { return engine().history.position != 0 ? 1 : 0; }
-extern "C" VEL_API int32_t VEL_GetRedoCount(void) { return engine().history.position; }
+extern "C" VEL_API int32_t VEL_CanRedo(void) {
+    return engine().history.position != 0 ? 1 : 0;
+}
+extern "C" VEL_API int32_t VEL_GetRedoCount(void) {
+    return engine().history.position;
+}
 
 extern "C" VEL_API int32_t VEL_GetUndoCount(void) {
     int32_t n = 0;
@@ -32,8 +52,12 @@ extern "C" VEL_API int32_t VEL_GetUndoCount(void) {
     return n;
 }
 
-extern "C" VEL_API void VEL_PauseUndo(void) { engine().history.paused = 1; }
-extern "C" VEL_API void VEL_ResumeUndo(void) { engine().history.paused = 0; }
+extern "C" VEL_API void VEL_PauseUndo(void) {
+    engine().history.paused = 1;
+}
+extern "C" VEL_API void VEL_ResumeUndo(void) {
+    engine().history.paused = 0;
+}
 
 extern "C" VEL_API void VEL_SetUndoMB(int32_t megabytes) {
     Engine& e = engine();
@@ -52,4 +76,6 @@ extern "C" VEL_API int32_t VEL_GetTotalUndoMemory(void) {
     return e.history.limit_kb / 1024;
 }
 
-extern "C" VEL_API int32_t VEL_GetCurrentUndoMemory(void) { return engine().history.memory_kb / 1024; }
+extern "C" VEL_API int32_t VEL_GetCurrentUndoMemory(void) {
+    return engine().history.memory_kb / 1024;
+}

@@ -4,8 +4,27 @@
 
 #include <cstdint>
 
+#include "platform/imaging/raster.h"
+
 namespace vel {
 
-struct IoState {};
+inline constexpr std::size_t kDirInfoCapacity = 261;  // 260 characters and the NUL
+
+// The import buffer `NewRGBA`: one RGBA32 image (rows packed, top to bottom)
+// that file reading, paste, capture and scanning fill. Width and height keep
+// their last values after the pixels are released.
+struct ImportBuffer {
+    int32_t width = 0;
+    int32_t height = 0;
+    imaging::Raster image;  // 4 bytes per pixel, stride width * 4; empty when there is no image
+
+    uint8_t* pixels() { return image.pixels; }
+    const uint8_t* pixels() const { return image.pixels; }
+};
+
+struct IoState {
+    ImportBuffer new_rgba;
+    char dir_info[kDirInfoCapacity] = {};
+};
 
 }  // namespace vel

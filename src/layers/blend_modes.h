@@ -38,26 +38,28 @@ constexpr bool is_texturize(int32_t mode) {
 
 namespace detail {
 
-// Channel smoothing of the Alpha Smooth Lum family, in double precision,
-// truncated toward zero and limited to 0..65535.
-inline uint32_t smooth_channel(uint32_t c, uint32_t u, uint32_t split, double lighten, double darken) {
-    double v;
-    if (u > split) {
-        const double f = static_cast<double>(u - split) / lighten;
-        v = c + (65535u - c) * f;
-    } else {
-        const double f = static_cast<double>(split - u) / darken;
-        v = c - c * f;
-    }
+// Channel smoothing of the Alpha Smooth Lum family: above the split each
+// channel moves toward 65535, at or below it toward 0, by a factor f that
+// depends on u only. Double precision, truncated toward zero and limited to
+// 0..65535.
+inline uint32_t limit16(double v) {
     if (!(v > 0.0)) return 0;
     if (v >= 65535.0) return 65535;
     return static_cast<uint32_t>(v);
 }
 
 inline void smooth(Source& s, uint32_t split, double lighten, double darken) {
-    s.r = smooth_channel(s.r, s.u, split, lighten, darken);
-    s.g = smooth_channel(s.g, s.u, split, lighten, darken);
-    s.b = smooth_channel(s.b, s.u, split, lighten, darken);
+    if (s.u > split) {
+        const double f = static_cast<double>(s.u - split) / lighten;
+        s.r = limit16(s.r + (65535u - s.r) * f);
+        s.g = limit16(s.g + (65535u - s.g) * f);
+        s.b = limit16(s.b + (65535u - s.b) * f);
+    } else {
+        const double f = static_cast<double>(split - s.u) / darken;
+        s.r = limit16(s.r - s.r * f);
+        s.g = limit16(s.g - s.g * f);
+        s.b = limit16(s.b - s.b * f);
+    }
 }
 
 inline void alpha_rule_a(Source& s) {
@@ -288,13 +290,16 @@ inline float clamp01(float v) {
     return v > 1.0f ? 1.0f : v;
 }
 
-// The destination as stage 2 reads it from a 16-bit pixel with dA > 0.
+// The destination as stage 2 reads it from a 16-bit pixel with dA > 0. The
+// straight colour, which only the Texturize modes read, is left out unless
+// `kStraight` asks for it (float divisions are not free to drop by themselves).
+template <bool kStraight = true>
 inline Dest dest_from16(const uint16_t* px) {
     Dest d;
     d.Da = static_cast<float>(px[3]) / 65535.0f;
     for (int i = 0; i < 3; ++i) {
         d.Dc[i] = static_cast<float>(px[i]) * d.Da / 65280.0f;
-        d.d[i] = static_cast<float>(px[i]) / 65280.0f;
+        d.d[i] = kStraight ? static_cast<float>(px[i]) / 65280.0f : 0.0f;
     }
     return d;
 }

@@ -47,7 +47,9 @@ inline void composite_pixel(const Job& job, const uint16_t* s, const uint16_t* m
         }
     } else {
         constexpr int32_t L0 = blend::is_alpha_mode(C) ? kNormal : C;
-        const blend::Dest dst = blend::dest_from16(d);
+        constexpr bool kStraight =
+            blend::is_texturize(L0) || C == kAlphaShaderTexture2 || C == kAlphaHighlightTexture2;
+        const blend::Dest dst = blend::dest_from16<kStraight>(d);
         const float Sa = static_cast<float>(src.u) / 65535.0f;
         // Only the two Texture2 alpha modes ever change the stage-2 mode.
         const blend::Blended b =

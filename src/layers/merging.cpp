@@ -7,6 +7,7 @@
 #include "layers/compositor.h"
 #include "layers/merge_modes.h"
 #include "layers/pixel_exchange.h"
+#include "paint/color_sampling.h"
 
 namespace vel {
 
@@ -55,8 +56,7 @@ int32_t color_at_merged(Engine& e, int32_t x, int32_t y) {
     HeapBuffer<uint16_t> px;
     if (!px.allocate(4)) return 0;
     merge_rect(e, px.data(), x, y, 1, 1);
-    if ((px[3] >> 8) == 0) return -1;
-    return static_cast<int32_t>(((px[0] >> 8) << 16) | ((px[1] >> 8) << 8) | (px[2] >> 8));
+    return color_form(px.data());
 }
 
 }  // namespace vel

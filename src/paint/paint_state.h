@@ -7,6 +7,9 @@
 #include "core/heap.h"
 #include "core/random.h"
 #include "layers/layer_slot.h"
+#include "paint/brush_settings.h"
+#include "paint/image_brush.h"
+#include "paint/spline.h"
 #include "platform/imaging/raster.h"
 
 namespace vel {
@@ -17,20 +20,29 @@ inline constexpr int32_t kDabBuffers = 20;
 inline constexpr int32_t kGritTableLength = 1000000;
 
 struct PaintState {
-    LayerSlot paint_layer;                // the stroke in progress (RGBA64, W*H)
-    HeapBuffer<uint16_t> blend_buffer;    // S*S RGBA64
-    HeapBuffer<uint16_t> brush_tip;       // S*S G16
-    imaging::Raster tip_source;           // the brush tip's source image as loaded
+    LayerSlot paint_layer;                         // the stroke in progress (RGBA64, W*H)
+    HeapBuffer<uint16_t> blend_buffer;             // S*S RGBA64
+    HeapBuffer<uint16_t> brush_tip;                // S*S G16
+    imaging::Raster tip_source;                    // the brush tip's source image as loaded
     HeapBuffer<uint8_t> dab_buffers[kDabBuffers];  // (S+25)^2 grit patterns
-    RandByteArray grit_a;                 // modulus 255
-    RandByteArray grit_b;                 // modulus 254
-    RandByteArray pix_color_vary;         // modulus 1000, 3*S
-    RandByteArray pix_lum_vary;           // modulus 256, 3*S
-    HeapBuffer<uint8_t> texture_map;      // W*H, present while a Texturize3 layer provides it
+    RandByteArray grit_a;                          // modulus 255
+    RandByteArray grit_b;                          // modulus 254
+    RandByteArray pix_color_vary;                  // modulus 1000, 3*S
+    RandByteArray pix_lum_vary;                    // modulus 256, 3*S
+    HeapBuffer<uint8_t> texture_map;               // W*H, present while a Texturize3 layer provides it
+    ImageBrush image_brush;                        // survives documents
+    SplineState spline;
+    BrushSettings brush;  // settings, tool parameters, grit and tip-source references
 };
 
 void clear_blend_buffer(PaintState& p, int32_t s);
 void create_texture(Engine& e, int32_t slot);
 void delete_texture(PaintState& p);
+// Turns a layer into a grey, half-transparent shape whose alpha follows its
+// lightness; mode 1 keeps the colour, pulled towards the middle.
+void create_blob_from_image(Engine& e, int32_t slot, int32_t mode);
+// Clears the alpha of every pixel of a canvas-sized RGBA32 image that has
+// exactly the colour r, g, b.
+void set_alpha_from_rgba_image_color(Engine& e, uint8_t* buffer, int32_t r, int32_t g, int32_t b);
 
 }  // namespace vel

@@ -75,6 +75,12 @@ TEST(CodecRoundTrip, LosslessRgbFormats) {
          [](const char* p, const uint8_t* s, int32_t a, int32_t b, int32_t st) {
              return write_png(p, s, a, b, st, 3, Resolution{});
          }},
+        {"rt24.tif", FileType::Tiff,
+         [](const char* p, const uint8_t* s, int32_t a, int32_t b, int32_t st) {
+             return write_tiff(p, s, a, b, st, 3, Resolution{72, 72, 2});
+         }},
+        {"rt.pcx", FileType::Pcx, write_pcx},
+        {"rt.psd", FileType::Psd, write_psd},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +94,77 @@ TEST(CodecRoundTrip, LosslessRgbFormats) {
         ASSERT_EQ(r.height, h);
         EXPECT_EQ(raster_bytes(r), as_rgba(rgb));
     }
+}
+
+TEST(CodecRoundTrip, LosslessRgbaFormats) {
+    const int32_t w = 23, h = 9;
+    auto rgba = pattern(w, h, 4);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = static_cast<uint8_t>(i * 5);
+    struct Case {
+        const char* name;
+        FileType type;
+        bool (*write)(const char*, const uint8_t*, int32_t, int32_t, int32_t);
+    };
+    const Case cases[] = {
+        {"rt.tga", FileType::Tga, write_tga},
+        {"rt.tif", FileType::Tiff,
+         [](const char* p, const uint8_t* s, int32_t a, int32_t b, int32_t st) {
+             return write_tiff(p, s, a, b, st, 4, Resolution{300, 300, 2});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch(c.name);
+        ASSERT_TRUE(c.write(path.c_str(), rgba.data(), w, h, w * 4));
+        Raster r;
+        FileType type{};
+        ASSERT_TRUE(read_image_rgba(path.c_str(), r, &type));
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(raster_bytes(r), rgba);
+    }
+    ImageInfo info;
+    ASSERT_TRUE(read_image_info(scratch("rt.tif").c_str(), info));
+    EXPECT_EQ(info.resolution.x, 300u);
+    EXPECT_EQ(info.resolution.unit, 2);
+}
+
+// A picture of at most 256 colours survives quantisation and GIF exactly.
+TEST(CodecRoundTrip, GifOfFewColoursIsExact) {
+    const int32_t w = 40, h = 24;
+    const auto rgb = blocks(w, h, 3);
+    std::vector<uint8_t> indices(static_cast<size_t>(w) * h);
+    uint32_t palette[256];
+    ASSERT_TRUE(quantize_rgb_to_8bit(rgb.data(), w, h, w * 3, indices.data(), w, 256, palette));
+    const std::string path = scratch("rt.gif");
+    ASSERT_TRUE(write_gif_8bit(path.c_str(), indices.data(), w, h, w, palette, 256, -1));
+    Raster r;
+    FileType type{};
+    ASSERT_TRUE(read_image_rgba(path.c_str(), r, &type));
+    EXPECT_EQ(type, FileType::Gif);
+    EXPECT_EQ(raster_bytes(r), as_rgba(rgb));
+}
+
+TEST(CodecRoundTrip, EmfHoldsThePictureAndRendersAtAnySize) {
+    const int32_t w = 6, h = 4;
+    const auto rgb = pattern(w, h, 3);
+    const std::string path = scratch("rt.emf");
+    ASSERT_TRUE(write_rgb_to_emf(path.c_str(), rgb.data(), w, h, w * 3));
+    EXPECT_EQ(guess_file_type(path.c_str()), FileType::Emf);
+    Raster same;
+    ASSERT_TRUE(read_metafile(path.c_str(), 0, 0, 0, same));
+    EXPECT_EQ(raster_bytes(same), rgb);
+    // Twice the size: every source pixel becomes a 2 x 2 block.
+    Raster twice;
+    ASSERT_TRUE(read_metafile(path.c_str(), 12, 8, 0x0000FF, twice));
+    ASSERT_EQ(twice.width, 12);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 12; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(twice.row(y)[3 * x + c], rgb[((y / 2) * w + x / 2) * 3 + c]) << x << "," << y;
+    // Raster files are no metafiles, and metafiles no rasters.
+    Raster none;
+    EXPECT_FALSE(read_image_rgba(path.c_str(), none));
+    EXPECT_FALSE(read_metafile(scratch("rt.gif").c_str(), 10, 10, 0, none));
 }
 
 TEST(CodecRoundTrip, JpegIsCloseAndCarriesDensity) {

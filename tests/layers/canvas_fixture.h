@@ -12,7 +12,7 @@
 
 class Canvas : public ::testing::Test {
   protected:
-    static constexpr int32_t kW = 8;
+    static constexpr int32_t kW = 24;
     static constexpr int32_t kH = 6;
 
     void SetUp() override { VEL_CreateImage(nullptr, kW, kH, 16, 0); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "canvas_fixture.h"
+#include "layers/blend_modes.h"
 #include "layers/compositor.h"
 #include "reference_blend.h"
 
@@ -218,6 +219,28 @@ TEST(Compositor, EmptyRectangleDoesNothing) {
     vel::composite(s, 0, 0, 0, 1, 4, nullptr, d, 0, 0, 4, 0, 0, 256, 0);
     vel::composite(s, 0, 0, 1, -1, 4, nullptr, d, 0, 0, 4, 0, 0, 256, 0);
     EXPECT_PIXEL(d, 9, 9, 9, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The per-pixel forms that dispatch on the code at run time (the view's
+// entry points) against the same plain reference.
+TEST(BlendModes, RuntimeFormsMatchTheReference) {
+    for (int32_t mode = 0; mode <= 40; ++mode)
+        for (const Px& s : sample_sources())
+            for (const Px& d : sample_dests()) {
+                if (d[3] == 0 || (s[3] == 0 && mode <= 20)) continue;
+                uint16_t want[4] = {d[0], d[1], d[2], d[3]};
+                ref::composite_pixel(mode, s.data(), nullptr, want, 256, false);
+                vel::blend::Source src{s[0], s[1], s[2], s[3]};
+                const int32_t L = vel::blend::stage1(mode, src);
+                const float Sa = static_cast<float>(src.u) / 65535.0f;
+                uint32_t got[4];
+                vel::blend::finish16(vel::blend::stage2(L, src, Sa, vel::blend::dest_from16(d.data())), got);
+                for (int k = 0; k < 4; ++k) ASSERT_EQ(got[k], want[k]) << "mode " << mode << " channel " << k;
+            }
 }
 
 }  // namespace

@@ -9,3 +9,6 @@ struct Command {
 };
 
 int cmd_demo(int argc, char** argv);
+
+// Parts of the demo that live in their own files.
+void demo_image_brush();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "demo_strokes.h"
 #include "velcore.h"
 
 namespace {
@@ -19,8 +20,7 @@ void report(const char* step) {
 }  // namespace
 
 int cmd_demo(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+    const char* out_dir = argc > 1 ? argv[1] : ".";
     VEL_SetRandomSeed(1234);
     VEL_SetUndoLevels(50);
     VEL_SetUndoMB(256);
@@ -43,9 +43,14 @@ int cmd_demo(int argc, char** argv) {
     VEL_GetLayerData(pixels.data(), 3);
     std::printf("layer 3 alpha after VEL_SetLayerAlpha = %04X\n", pixels[3]);
 
+    demo_image_brush();
+    report("image brush stamped");
+
     VEL_SwapLayers(2, 3);
     report("layers 2 and 3 swapped");
+    const int strokes = demo_strokes(kWidth, kHeight, out_dir);
+    report("strokes painted");
     VEL_DeleteImage();
     report("document deleted");
-    return 0;
+    return strokes;
 }

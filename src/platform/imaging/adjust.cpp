@@ -4,29 +4,26 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/imaging/edges.h"
+#include "platform/imaging/kernel_checks.h"
+
 namespace vel::imaging {
 
-namespace {
-
-inline int32_t clamp_index(int32_t i, int32_t n) {
-    return i < 0 ? 0 : (i >= n ? n - 1 : i);
-}
-
-}  // namespace
+using detail::repeat_edge;
 
 bool sharpen_image(const uint8_t* src, int32_t width, int32_t height, int32_t bpp, int32_t src_stride,
                    uint8_t* dst, int32_t dst_stride, int32_t amount, int32_t channel_mask) {
-    if (!src || !dst || width <= 0 || height <= 0 || bpp < 1 || bpp > 8) return false;
-    const int64_t row = static_cast<int64_t>(width) * bpp;
-    if (src_stride < row || dst_stride < row) return false;
+    if (bpp > 8 || !detail::valid_raster(src, width, height, src_stride, bpp) ||
+        !detail::valid_raster(dst, width, height, dst_stride, bpp))
+        return false;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* up = src + static_cast<std::ptrdiff_t>(clamp_index(y - 1, height)) * src_stride;
+        const uint8_t* up = src + static_cast<std::ptrdiff_t>(repeat_edge(y - 1, height)) * src_stride;
         const uint8_t* mid = src + static_cast<std::ptrdiff_t>(y) * src_stride;
-        const uint8_t* down = src + static_cast<std::ptrdiff_t>(clamp_index(y + 1, height)) * src_stride;
+        const uint8_t* down = src + static_cast<std::ptrdiff_t>(repeat_edge(y + 1, height)) * src_stride;
         uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dst_stride;
         for (int32_t x = 0; x < width; ++x) {
-            const int32_t l = clamp_index(x - 1, width) * bpp, m = x * bpp,
-                          r = clamp_index(x + 1, width) * bpp;
+            const int32_t l = repeat_edge(x - 1, width) * bpp, m = x * bpp,
+                          r = repeat_edge(x + 1, width) * bpp;
             for (int32_t c = 0; c < bpp; ++c) {
                 const int32_t centre = mid[m + c];
                 if (!(channel_mask & (1 << c))) {
@@ -45,8 +42,9 @@ bool sharpen_image(const uint8_t* src, int32_t width, int32_t height, int32_t bp
 
 bool modify_saturation(uint8_t* pixels, int32_t width, int32_t height, int32_t bpp, int32_t stride,
                        double factor) {
-    if (!pixels || width <= 0 || height <= 0 || (bpp != 3 && bpp != 4)) return false;
-    if (stride < static_cast<int64_t>(width) * bpp || !(factor == factor)) return false;
+    if ((bpp != 3 && bpp != 4) || !detail::valid_raster(pixels, width, height, stride, bpp) ||
+        !(factor == factor))
+        return false;
     const double f = factor >= 1.0 ? factor : 1.0 / (2.0 - factor);
     // Fixed point on the 1/1024 scale keeps the per-pixel work in integers.
     const int64_t k = static_cast<int64_t>(std::min(f, 1000.0) * 1024.0 + 0.5);

@@ -8,21 +8,20 @@
 #include <vector>
 
 #include "core/heap.h"
+#include "platform/imaging/edges.h"
+#include "platform/imaging/kernel_checks.h"
 
 namespace vel::imaging {
 
 namespace {
 
-bool valid_raster(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src_stride,
-                  const uint8_t* dst, int32_t dst_stride) {
-    if (!src || !dst || w <= 0 || h <= 0 || bpp < 1 || bpp > 8) return false;
-    const int64_t row = static_cast<int64_t>(w) * bpp;
-    return src_stride >= row && dst_stride >= row;
+bool valid_pair(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src_stride, const uint8_t* dst,
+                int32_t dst_stride) {
+    return bpp <= 8 && detail::valid_raster(src, w, h, src_stride, bpp) &&
+           detail::valid_raster(dst, w, h, dst_stride, bpp);
 }
 
-inline int32_t clamp_index(int32_t i, int32_t n) {
-    return i < 0 ? 0 : (i >= n ? n - 1 : i);
-}
+using detail::repeat_edge;
 
 inline const uint8_t* row_at(const uint8_t* base, int32_t stride, int32_t y) {
     return base + static_cast<std::ptrdiff_t>(y) * stride;
@@ -48,7 +47,7 @@ bool box_pass(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src
     uint32_t* col = columns.data();
     std::fill(col, col + row_len, 0u);
     for (int32_t k = -r; k <= r; ++k) {
-        const uint8_t* s = row_at(src, src_stride, clamp_index(k, h));
+        const uint8_t* s = row_at(src, src_stride, repeat_edge(k, h));
         for (std::size_t i = 0; i < row_len; ++i) col[i] += s[i];
     }
     const uint64_t n = static_cast<uint64_t>(2 * r + 1) * static_cast<uint64_t>(2 * r + 1);
@@ -62,17 +61,17 @@ bool box_pass(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src
                 continue;
             }
             uint64_t sum = 0;
-            for (int32_t k = -r; k <= r; ++k) sum += col[clamp_index(k, w) * bpp + c];
+            for (int32_t k = -r; k <= r; ++k) sum += col[repeat_edge(k, w) * bpp + c];
             for (int32_t x = 0; x < w; ++x) {
                 const uint32_t mean = static_cast<uint32_t>((sum + n / 2) / n);
                 const uint32_t orig = s[x * bpp + c];
                 d[x * bpp + c] = static_cast<uint8_t>((orig * keep + mean * weight + 128) >> 8);
-                sum += col[clamp_index(x + r + 1, w) * bpp + c];
-                sum -= col[clamp_index(x - r, w) * bpp + c];
+                sum += col[repeat_edge(x + r + 1, w) * bpp + c];
+                sum -= col[repeat_edge(x - r, w) * bpp + c];
             }
         }
-        const uint8_t* in = row_at(src, src_stride, clamp_index(y + r + 1, h));
-        const uint8_t* out = row_at(src, src_stride, clamp_index(y - r, h));
+        const uint8_t* in = row_at(src, src_stride, repeat_edge(y + r + 1, h));
+        const uint8_t* out = row_at(src, src_stride, repeat_edge(y - r, h));
         for (std::size_t i = 0; i < row_len; ++i) col[i] = col[i] + in[i] - out[i];
     }
     return true;
@@ -96,22 +95,31 @@ bool gaussian_exact(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32
     for (int32_t y = 0; y < h; ++y) {
         std::fill(tmp, tmp + row_len, 0.0f);
         for (int32_t k = -kr; k <= kr; ++k) {
-            const uint8_t* s = row_at(src, src_stride, clamp_index(y + k, h));
+            const uint8_t* s = row_at(src, src_stride, repeat_edge(y + k, h));
             const float wk = kernel[k];
             for (std::size_t i = 0; i < row_len; ++i) tmp[i] += wk * static_cast<float>(s[i]);
         }
         const uint8_t* s = row_at(src, src_stride, y);
         uint8_t* d = row_at(dst, dst_stride, y);
-        for (int32_t x = 0; x < w; ++x)
+        for (int32_t x = 0; x < w; ++x) {
+            // Away from the edges the taps need no clamping.
+            const bool inner = x >= kr && x + kr < w;
             for (int32_t c = 0; c < bpp; ++c) {
                 if (!(mask & (1 << c))) {
                     d[x * bpp + c] = s[x * bpp + c];
                     continue;
                 }
                 float acc = 0.0f;
-                for (int32_t k = -kr; k <= kr; ++k) acc += kernel[k] * tmp[clamp_index(x + k, w) * bpp + c];
+                if (inner) {
+                    const float* t = tmp + static_cast<std::ptrdiff_t>(x - kr) * bpp + c;
+                    for (int32_t k = -kr; k <= kr; ++k, t += bpp) acc += kernel[k] * *t;
+                } else {
+                    for (int32_t k = -kr; k <= kr; ++k)
+                        acc += kernel[k] * tmp[repeat_edge(x + k, w) * bpp + c];
+                }
                 d[x * bpp + c] = static_cast<uint8_t>(std::clamp(acc + 0.5f, 0.0f, 255.0f));
             }
+        }
     }
     return true;
 }
@@ -120,7 +128,7 @@ bool gaussian_exact(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32
 
 bool blur_image(const uint8_t* src, int32_t width, int32_t height, int32_t bpp, int32_t src_stride,
                 uint8_t* dst, int32_t dst_stride, int32_t amount, int32_t channel_mask) {
-    if (!valid_raster(src, width, height, bpp, src_stride, dst, dst_stride)) return false;
+    if (!valid_pair(src, width, height, bpp, src_stride, dst, dst_stride)) return false;
     const int32_t a = std::clamp(amount, 0, 100);
     return box_pass(src, width, height, bpp, src_stride, dst, dst_stride, 1,
                     static_cast<uint32_t>(a * 256 / 100), channel_mask);
@@ -128,7 +136,7 @@ bool blur_image(const uint8_t* src, int32_t width, int32_t height, int32_t bpp, 
 
 bool blur_more(const uint8_t* src, int32_t width, int32_t height, uint8_t* dst, int32_t bpp,
                int32_t src_stride, int32_t dst_stride, int32_t radius, float strength, int32_t channel_mask) {
-    if (!valid_raster(src, width, height, bpp, src_stride, dst, dst_stride) || radius < 0) return false;
+    if (!valid_pair(src, width, height, bpp, src_stride, dst, dst_stride) || radius < 0) return false;
     if (!(strength > 0.0f) || radius == 0) {
         copy_rows(src, src_stride, dst, dst_stride, width, height, bpp);
         return true;
@@ -140,7 +148,7 @@ bool blur_more(const uint8_t* src, int32_t width, int32_t height, uint8_t* dst, 
 
 bool gaussian_blur(const uint8_t* src, int32_t width, int32_t height, int32_t bpp, int32_t src_stride,
                    uint8_t* dst, int32_t dst_stride, double radius, int32_t channel_mask) {
-    if (!valid_raster(src, width, height, bpp, src_stride, dst, dst_stride) || !(radius >= 0.0)) return false;
+    if (!valid_pair(src, width, height, bpp, src_stride, dst, dst_stride) || !(radius >= 0.0)) return false;
     if (radius < 3.0) {
         if (radius * 3.0 < 0.5) {  // the kernel is a single tap
             copy_rows(src, src_stride, dst, dst_stride, width, height, bpp);

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// jerror.h after jpeglib.h: it names the warning codes.
+#include <jerror.h>
 
 #include <csetjmp>
 
@@ -25,10 +27,17 @@ struct ErrorManager {
 }
 void on_message(j_common_ptr) {}
 
+// A stream that ends before the picture does is refused rather than padded
+// with grey; other warnings let decoding go on.
+void on_emit(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) on_error(cinfo);
+}
+
 void install_errors(jpeg_error_mgr* base) {
     jpeg_std_error(base);
     base->error_exit = on_error;
     base->output_message = on_message;
+    base->emit_message = on_emit;
 }
 
 // Header and decompression start; false on damage. The file's first

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/imaging/kernel_checks.h"
+
 namespace vel::imaging {
 
 namespace {
 
 bool valid(const uint8_t* pixels, int32_t w, int32_t h, int32_t bpp, int32_t stride) {
-    return pixels && w > 0 && h > 0 && bpp >= 1 && bpp <= 4 && stride >= static_cast<int64_t>(w) * bpp;
+    return bpp <= 4 && detail::valid_raster(pixels, w, h, stride, bpp);
 }
 
 // Writes the colour over pixels [x0, x1] of one row, mixed by weight/256.

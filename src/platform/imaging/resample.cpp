@@ -216,6 +216,38 @@ bool build_axis(Axis& axis, int32_t src_n, int32_t dst_n, const Sampling& s) {
 // Rows of cached horizontal results are kept within this many floats.
 constexpr std::size_t kCacheFloats = std::size_t{1} << 22;
 
+// One source row filtered horizontally into dst_w pixels of floats. The
+// pixel size is fixed at compile time for the common layouts so that the
+// channel loop unrolls; the sums run in the same order either way.
+template <class T, std::size_t CH>
+void filter_row(const T* in, const Axis& ax, int32_t dst_w, float* out) {
+    for (int32_t x = 0; x < dst_w; ++x) {
+        const float* w = ax.row(x);
+        const T* p = in + static_cast<std::size_t>(ax.first[x]) * CH;
+        const int32_t n = ax.count[x];
+        float v[CH] = {};
+        for (int32_t k = 0; k < n; ++k, p += CH)
+            for (std::size_t c = 0; c < CH; ++c) v[c] += w[k] * static_cast<float>(p[c]);
+        for (std::size_t c = 0; c < CH; ++c) out[static_cast<std::size_t>(x) * CH + c] = v[c];
+    }
+}
+
+template <class T>
+void filter_row_any(const T* in, const Axis& ax, int32_t dst_w, std::size_t ch, float* out) {
+    for (int32_t x = 0; x < dst_w; ++x) {
+        const float* w = ax.row(x);
+        const T* p = in + static_cast<std::size_t>(ax.first[x]) * ch;
+        const int32_t n = ax.count[x];
+        float* o = out + static_cast<std::size_t>(x) * ch;
+        for (std::size_t c = 0; c < ch; ++c) {
+            float v = 0.0f;
+            for (int32_t k = 0; k < n; ++k)
+                v += w[k] * static_cast<float>(p[static_cast<std::size_t>(k) * ch + c]);
+            o[c] = v;
+        }
+    }
+}
+
 template <class T>
 bool resample(const T* src, int32_t src_w, int32_t src_h, int32_t src_stride, T* dst, int32_t dst_w,
               int32_t dst_h, int32_t dst_stride, int32_t channels, const Sampling& s) {
@@ -250,17 +282,19 @@ bool resample(const T* src, int32_t src_w, int32_t src_h, int32_t src_stride, T*
         float* out = cache.data() + slot * line;
         if (cached[slot] == r) return out;
         const T* in = src + static_cast<std::size_t>(r) * src_pitch;
-        for (int32_t x = 0; x < dst_w; ++x) {
-            const float* w = ax.row(x);
-            const T* p = in + static_cast<std::size_t>(ax.first[x]) * ch;
-            const int32_t n = ax.count[x];
-            float* o = out + static_cast<std::size_t>(x) * ch;
-            for (std::size_t c = 0; c < ch; ++c) {
-                float v = 0.0f;
-                for (int32_t k = 0; k < n; ++k)
-                    v += w[k] * static_cast<float>(p[static_cast<std::size_t>(k) * ch + c]);
-                o[c] = v;
-            }
+        switch (channels) {
+            case 1:
+                filter_row<T, 1>(in, ax, dst_w, out);
+                break;
+            case 3:
+                filter_row<T, 3>(in, ax, dst_w, out);
+                break;
+            case 4:
+                filter_row<T, 4>(in, ax, dst_w, out);
+                break;
+            default:
+                filter_row_any(in, ax, dst_w, ch, out);
+                break;
         }
         cached[slot] = r;
         return out;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/heap.h"
+#include "platform/imaging/kernel_checks.h"
 
 namespace vel::imaging {
 
@@ -74,9 +75,9 @@ bool add_bump_map_displacement_transform(int32_t width, int32_t height, float am
 bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_t src_stride, uint8_t* dst,
                        int32_t dst_stride, int32_t bpp, int32_t mode, uint32_t background) {
     const auto& list = transform_list();
-    if (list.empty() || !src || !dst || width <= 0 || height <= 0 || bpp < 1 || bpp > 4) return false;
-    const int64_t row = static_cast<int64_t>(width) * bpp;
-    if (src_stride < row || dst_stride < row) return false;
+    if (list.empty() || bpp > 4 || !detail::valid_raster(src, width, height, src_stride, bpp) ||
+        !detail::valid_raster(dst, width, height, dst_stride, bpp))
+        return false;
     auto texel = [&](int64_t x, int64_t y, int32_t c) -> double {
         if (x < 0 || y < 0 || x >= width || y >= height) return background_channel(background, c);
         return src[y * src_stride + x * bpp + c];

@@ -1,0 +1,60 @@
+// Dabs per second: strokes of 1000 dabs at brush sizes 16, 64 and 256, plain,
+// with grit, with blending and remix, and with a rotated tip.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "core/engine.h"
+#include "velcore.h"
+
+namespace {
+
+enum Variant { kPlain, kGrit, kBlendRemix, kRotated };
+
+constexpr int32_t kCanvas = 2048;
+constexpr int32_t kMaxBrush = 256;
+
+void setup(int32_t size, Variant v) {
+    VEL_SetRandomSeed(7);
+    VEL_CreateImage(nullptr, kCanvas, kCanvas, kMaxBrush, 0);
+    VEL_CreateLayer(2, kCanvas, kCanvas);
+    VEL_SetLayer(2);
+    VEL_SetSize(size);
+    const bool grit = v == kGrit;
+    const int32_t blend = v == kBlendRemix ? 128 : 0;
+    VEL_SetTool(1.0f, grit ? 3 : 0, 180, 220, 80, 0, 20, blend, blend ? 64 : 0, blend ? 1 : 0, 0, 0, 0, "",
+                "", 0);
+    VEL_SetDensity(160);
+    VEL_SetAlpha(80);
+    VEL_SetRotateBrushMode(v == kRotated ? 1 : 0, 33);
+    if (blend) {
+        vel::PaintState& p = vel::engine().paint;
+        for (std::size_t i = 0; i < p.blend_buffer.size(); ++i)
+            p.blend_buffer[i] = static_cast<uint16_t>(i * 37);
+    }
+}
+
+void BM_Stroke(benchmark::State& state) {
+    const int32_t size = static_cast<int32_t>(state.range(0));
+    const Variant v = static_cast<Variant>(state.range(1));
+    setup(size, v);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 1000; ++i) {
+            VEL_DrawDabGrit(300 + (i * 7) % 1400, 300 + (i * 3) % 1400, 0xC000, 0x4000, 0x2000);
+            VEL_DecDrawingLength();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["dabs/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate);
+    VEL_DeleteImage();
+}
+
+BENCHMARK(BM_Stroke)
+    ->ArgNames({"size", "variant"})
+    ->ArgsProduct({{16, 64, 256}, {kPlain, kGrit, kBlendRemix, kRotated}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

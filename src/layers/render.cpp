@@ -1,0 +1,321 @@
+#include "layers/render.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "core/engine.h"
+#include "layers/blend_modes.h"
+#include "layers/merge_modes.h"
+
+namespace vel {
+namespace {
+
+constexpr int32_t kMaxViewEntries = 64;
+constexpr int32_t kChunk = 256;  // canvas pixels stacked together
+
+// One shown entry of the stack, lowest first.
+struct ViewEntry {
+    const uint16_t* pixels = nullptr;
+    const uint16_t* mask = nullptr;  // the next entry's plane when it is a shown Layer Mask
+    int32_t mode = 0;
+    uint32_t opacity = 0;
+};
+
+struct ViewList {
+    ViewEntry entries[kMaxViewEntries];
+    int32_t count = 0;
+    bool background = false;  // entry 0 is the background: always opaque, never masked
+};
+
+// The running result of one canvas pixel: either 16-bit integers or the
+// straight colour and alpha in single precision (colour 1 stands for 65280),
+// and which of the two holds the result. The floating form of an integer
+// result is made only when a blend needs it: most pixels never blend.
+struct Accumulator {
+    float c[3];
+    float a;
+    uint16_t i[4];
+    bool use_int;
+
+    bool empty() const { return use_int ? i[3] == 0 : a == 0.0f; }
+    void to_float() {
+        if (!use_int) return;
+        for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(i[k]) / 65280.0f;
+        a = static_cast<float>(i[3]) / 65535.0f;
+        use_int = false;
+    }
+};
+
+// A plane the view reads at canvas positions must hold the whole canvas; a
+// slot sized otherwise is left out rather than read past its end.
+bool holds_canvas(const LayerSlot& s, std::size_t values) {
+    return s.pixels && s.pixels.size() >= values;
+}
+
+void build_view_list(Engine& e, ViewList& list) {
+    const std::size_t values = e.doc.pixel_count() * 4;
+    const LayerSlot* shown[kMaxViewEntries];
+    const LayerSlot& paint = e.paint.paint_layer;
+    const bool stroke = holds_canvas(paint, values);
+    for (int32_t s = 1; s < kLayerSlots; ++s) {
+        const LayerSlot& slot = e.layers.slots[s];
+        if (holds_canvas(slot, values) && slot.visible && slot.mode != kTexturize3) {
+            if (s == kBackgroundSlot) list.background = true;
+            shown[list.count++] = &slot;
+        }
+        // The stroke in progress sits right above the current layer, even
+        // when that layer is hidden or not drawn.
+        if (stroke && s == e.layers.current_index) shown[list.count++] = &paint;
+    }
+    for (int32_t i = 0; i < list.count; ++i) {
+        ViewEntry& en = list.entries[i];
+        en.pixels = shown[i]->pixels.data();
+        en.mode = shown[i]->mode;
+        en.opacity = shown[i]->opacity;
+        if (i + 1 < list.count && shown[i + 1]->mode == kLayerMask && shown[i + 1]->visible)
+            en.mask = shown[i + 1]->pixels.data();
+    }
+}
+
+inline void take_integer(Accumulator& acc, uint32_t r, uint32_t g, uint32_t b, uint32_t u) {
+    acc.i[0] = static_cast<uint16_t>(r);
+    acc.i[1] = static_cast<uint16_t>(g);
+    acc.i[2] = static_cast<uint16_t>(b);
+    acc.i[3] = static_cast<uint16_t>(u);
+    acc.use_int = true;
+}
+
+// The geometry of one stacked row: `count` canvas pixels starting at column
+// x0, `step` canvas columns apart.
+struct RowSpan {
+    int32_t x0;
+    int32_t step;
+    int32_t count;
+};
+
+// Lays one entry over a row of accumulators with the merge modes' per-mode
+// arithmetic, the mode fixed for the whole row: C is the code the arithmetic
+// runs for, the entry keeps its own code for the tests that name it. `row` and
+// `mask_row` point at the canvas row. With kOpaque (the background) every
+// pixel counts as opaque and the mask is not read.
+template <int32_t C, bool kOpaque>
+void stack_row(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_row, const RowSpan& span,
+               Accumulator* acc) {
+    constexpr int32_t kStage2 = blend::is_alpha_mode(C) ? kNormal : C;
+    const bool skips_clear = en.mode <= 20;
+    const bool replaces = en.mode == kNormal;
+    const uint32_t opacity = en.opacity;
+    for (int32_t k = 0; k < span.count; ++k) {
+        const std::size_t at = 4 * static_cast<std::size_t>(span.x0 + k * span.step);
+        const uint16_t* p = row + at;
+        uint32_t a = 65535;
+        if constexpr (!kOpaque) {
+            a = p[3];
+            if (a == 0 && skips_clear) continue;
+            if (mask_row) {
+                const uint16_t* m = mask_row + at;
+                if (m[3] > 0) a = (a * ((uint32_t{m[0]} + m[1] + m[2]) / 3u)) >> 16;
+            }
+        }
+        blend::Source src{p[0], p[1], p[2], (a * opacity) >> 8};
+        const int32_t L = blend::stage1<C>(src);
+        Accumulator& out = acc[k];
+        if (out.empty()) {
+            if (blend::is_texturize(L)) {
+                out.i[0] = out.i[1] = out.i[2] = out.i[3] = 0;
+                out.use_int = true;
+            } else {
+                take_integer(out, src.r, src.g, src.b, src.u);
+            }
+            continue;
+        }
+        if (replaces && src.u >= 0xFF00u) {
+            // An almost opaque Normal entry covers whatever lies below.
+            take_integer(out, src.r, src.g, src.b, 65535);
+            continue;
+        }
+        // A Texturize3 entry can only be the stroke in progress. Its commit
+        // leaves the layer's colour as it is, so the view shows the colour
+        // below unchanged too.
+        if constexpr (C == kTexturize3) continue;
+        out.to_float();
+        blend::Dest d;
+        d.Da = out.a;
+        for (int i = 0; i < 3; ++i) {
+            d.Dc[i] = out.c[i] * d.Da;
+            d.d[i] = out.c[i];
+        }
+        const float Sa = static_cast<float>(src.u) / 65535.0f;
+        const blend::Blended b =
+            (L == C) ? blend::stage2<kStage2>(src, Sa, d) : blend::stage2<kTexturize2>(src, Sa, d);
+        // Nothing is rounded between entries: the running result stays in
+        // single precision.
+        out.a = blend::clamp01(b.Ao);
+        for (int i = 0; i < 3; ++i) out.c[i] = blend::clamp01(b.X[i] / out.a);
+    }
+}
+
+using RowFn = void (*)(const ViewEntry&, const uint16_t*, const uint16_t*, const RowSpan&, Accumulator*);
+
+template <bool kOpaque, int32_t... M>
+constexpr std::array<RowFn, sizeof...(M)> row_table(std::integer_sequence<int32_t, M...>) {
+    return {&stack_row<blend::canonical_mode(M), kOpaque>...};
+}
+
+constexpr auto kRows = row_table<false>(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
+constexpr auto kOpaqueRows =
+    row_table<true>(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
+
+inline RowFn row_function(int32_t mode, bool opaque) {
+    const std::size_t code = static_cast<std::size_t>(blend::canonical_mode(mode));
+    return opaque ? kOpaqueRows[code] : kRows[code];
+}
+
+// The composed 16-bit pixel after the stack.
+inline void resolve(const Accumulator& acc, uint32_t px[4]) {
+    if (acc.use_int) {
+        for (int c = 0; c < 4; ++c) px[c] = acc.i[c];
+        return;
+    }
+    for (int c = 0; c < 3; ++c) px[c] = static_cast<uint32_t>(acc.c[c] * 65280.0f);
+    px[3] = static_cast<uint32_t>(acc.a * 65535.0f);
+}
+
+struct Finish {
+    const uint16_t* trace_row;  // null unless tracing
+    const uint16_t* mask_row;   // null unless the mask is shown
+    const MaskState* mask;
+    int32_t cy;
+};
+
+// Trace, checkerboard and mask tint of one composed pixel; writes B, G, R.
+inline void finish_pixel(const Finish& f, int32_t cx, uint32_t px[4], uint8_t out[3]) {
+    if (f.trace_row) {
+        const uint16_t* t = f.trace_row + 4 * static_cast<std::size_t>(cx);
+        for (int c = 0; c < 3; ++c) px[c] = (t[c] + px[c]) >> 1;
+    }
+    const uint32_t odd = static_cast<uint32_t>((cx / 32 + f.cy / 32) & 1);
+    const uint32_t a = px[3];
+    if (a < 65535) {
+        const uint32_t cell = odd ? 0x9FFF : 0xFFFF;
+        for (int c = 0; c < 3; ++c) px[c] = (((a * px[c]) >> 8) + ((cell * (65535 - a)) >> 8)) >> 8;
+    }
+    if (f.mask_row) {
+        uint32_t m = f.mask_row[cx];
+        if (m < 0xFFFF) {
+            if (f.mask->overlay_mode == 0) m = (m >> 1) + 0x7FFF;
+            const int32_t* tint = odd ? f.mask->tint_a : f.mask->tint_b;
+            for (int c = 0; c < 3; ++c)
+                out[2 - c] = static_cast<uint8_t>(
+                    (((m * px[c]) >> 8) + (((65535 - m) * static_cast<uint32_t>(tint[c])) >> 8)) >> 16);
+            return;
+        }
+    }
+    out[0] = static_cast<uint8_t>(px[2] >> 8);
+    out[1] = static_cast<uint8_t>(px[1] >> 8);
+    out[2] = static_cast<uint8_t>(px[0] >> 8);
+}
+
+}  // namespace
+
+void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t y, int32_t w, int32_t h) {
+    const LayerSlot* current = e.layers.current;
+    if (!current || !current->pixels || !bitmap) return;
+    const Document& d = e.doc;
+    const int32_t n = d.scale_n;
+    const int32_t dv = d.scale_d;
+    if (n < 1 || dv < 1) return;
+
+    const int32_t x0 = std::max(x, 0);
+    const int32_t y0 = std::max(y, 0);
+    int64_t cw = w;
+    int64_t ch = h;
+    if (x0 + cw > d.W) cw = int64_t{d.W} - x0;
+    if (y0 + ch > d.H) ch = int64_t{d.H} - y0;
+
+    // Output size, canvas step between stacked pixels, and output repeats.
+    int64_t cols = 0;
+    int64_t rows = 0;
+    int32_t step = 1;
+    int32_t repeat = 1;
+    if (n == dv) {
+        cols = cw;
+        rows = ch;
+    } else if (n < dv) {
+        cols = cw / dv;
+        rows = ch / dv;
+        step = dv;
+    } else {
+        cols = cw * n;
+        rows = ch * n;
+        repeat = n;
+    }
+    cols = std::min<int64_t>(cols, d.view_width);
+    rows = std::min<int64_t>(rows, d.view_height);
+    if (cols <= 0 || rows <= 0) return;
+    const int32_t stacked = static_cast<int32_t>((cols + repeat - 1) / repeat);
+
+    ViewList list;
+    build_view_list(e, list);
+    HeapBuffer<Accumulator> acc;
+    if (!acc.allocate(static_cast<std::size_t>(stacked))) return;
+
+    const std::size_t pitch = static_cast<std::size_t>(d.layer_stride);
+    const std::size_t values = d.pixel_count() * 4;
+    const LayerSlot& trace = e.layers.slots[kTraceSlot];
+    const bool tracing = d.tracing_mode != 0 && holds_canvas(trace, values);
+    const bool tint =
+        e.mask.display && e.mask.enabled && e.mask.values && e.mask.values.size() >= d.pixel_count();
+
+    int32_t previous_cy = -1;
+    for (int64_t r = 0; r < rows; ++r) {
+        uint8_t* out = bitmap + static_cast<std::ptrdiff_t>(r) * stride;
+        const int32_t cy = y0 + static_cast<int32_t>(n == dv ? r : (n < dv ? r * dv : r / n));
+        if (cy == previous_cy) {
+            // An enlarged canvas row repeats: its output row is the same bytes.
+            std::memmove(out, out - stride, static_cast<std::size_t>(cols) * 3);
+            continue;
+        }
+        previous_cy = cy;
+        const std::size_t row_at = static_cast<std::size_t>(cy) * pitch;
+
+        const Finish fin{
+            tracing ? trace.pixels.data() + row_at : nullptr,
+            tint ? e.mask.values.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(d.W)
+                 : nullptr,
+            &e.mask, cy};
+        // The row goes in chunks whose accumulators stay in the first-level
+        // cache while every entry is laid over them.
+        int64_t c = 0;
+        for (int32_t first = 0; first < stacked; first += kChunk) {
+            const RowSpan span{x0 + first * step, step, std::min(kChunk, stacked - first)};
+            Accumulator* chunk = acc.data() + first;
+            for (int32_t k = 0; k < span.count; ++k) {
+                chunk[k].use_int = true;
+                chunk[k].i[0] = chunk[k].i[1] = chunk[k].i[2] = chunk[k].i[3] = 0;
+            }
+            for (int32_t i = 0; i < list.count; ++i) {
+                const ViewEntry& en = list.entries[i];
+                const uint16_t* row = en.pixels + row_at;
+                const bool opaque = i == 0 && list.background;
+                const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
+                row_function(en.mode, opaque)(en, row, mask_row, span, chunk);
+            }
+            for (int32_t k = 0; k < span.count; ++k) {
+                uint32_t px[4];
+                resolve(chunk[k], px);
+                uint8_t bgr[3];
+                finish_pixel(fin, span.x0 + k * step, px, bgr);
+                for (int32_t rep = 0; rep < repeat && c < cols; ++rep, ++c) {
+                    out[3 * c] = bgr[0];
+                    out[3 * c + 1] = bgr[1];
+                    out[3 * c + 2] = bgr[2];
+                }
+            }
+        }
+    }
+}
+
+}  // namespace vel

@@ -1,0 +1,494 @@
+#include "paint/dab.h"
+
+#include <algorithm>
+
+#include "core/arith.h"
+#include "core/engine.h"
+#include "layers/pixel_exchange.h"
+#include "paint/mix_modes.h"
+
+namespace vel {
+namespace {
+
+inline uint32_t clamp16(int64_t v) {
+    return v < 0 ? 0u : (v > 65535 ? 65535u : static_cast<uint32_t>(v));
+}
+
+// Where the per-pixel variation tables are read in this dab; a row re-draws
+// its start when the table could run out within the row.
+struct VaryCursor {
+    const uint8_t* data = nullptr;
+    int64_t length = 0;
+    int64_t pos = -1;  // not yet set in this dab
+
+    VaryCursor(const RandByteArray& t, int32_t setting) {
+        if (setting > 0 && t.data) {
+            data = t.data.data();
+            length = t.length;
+        }
+    }
+    bool on() const { return data != nullptr; }
+    void start_row(Rng& rng, int32_t s, int32_t n) {
+        if (!on() || (pos >= 0 && length - pos > n + 1)) return;
+        pos = s > 0 ? rng.next() % s : 0;
+        // A table made for a smaller brush buffer than the current one is
+        // read from a start that still leaves a whole row.
+        if (length - pos <= n + 1) pos = length > n + 1 ? pos % (length - n - 1) : 0;
+    }
+    uint8_t next() {
+        const uint8_t v = data[pos];
+        if (++pos == length) pos = 0;
+        return v;
+    }
+};
+
+inline void color_vary(uint32_t* ch, int32_t count, int32_t v, uint8_t b) {
+    const int64_t delta = (int64_t{v & ~1} - 2 * int64_t{b % v}) * 128;
+    for (int32_t i = 0; i < count; ++i) ch[i] = clamp16(ch[i] + delta);
+}
+
+inline void lum_vary(uint32_t* ch, int32_t count, int32_t l, uint8_t b) {
+    const double f = (128 - (l >> 1) + (b % l)) * 0.00390625;
+    if (f > 0.5) {
+        const double k = (f - 0.5) * 2;
+        for (int32_t i = 0; i < count; ++i) ch[i] = clamp16(trunc_i32(ch[i] + (65535 - ch[i]) * k));
+    } else {
+        const double k = (0.5 - f) * 2;
+        for (int32_t i = 0; i < count; ++i) ch[i] = clamp16(trunc_i32(ch[i] - ch[i] * k));
+    }
+}
+
+bool have_dab_buffers(const Engine& e) {
+    const std::size_t need = static_cast<std::size_t>(e.doc.S + 25) * static_cast<std::size_t>(e.doc.S + 25);
+    for (const auto& dab : e.paint.dab_buffers)
+        if (!dab || dab.size() < need) return false;
+    return true;
+}
+
+// Picks another grit pattern when the counter has run out (or none has been
+// picked since load).
+void switch_grit(Engine& e) {
+    BrushSettings& b = e.paint.brush;
+    if (b.grit_cell_size == 0 || e.doc.S <= 0 || !have_dab_buffers(e)) return;
+    // A pattern origin left from a larger brush buffer is replaced as well.
+    const bool origin_valid = b.grit_offset <= static_cast<std::size_t>(24) * e.doc.S + 24;
+    if (b.drawing_length >= 1 && b.grit_buffer >= 0 && origin_valid) return;
+    Rng& rng = e.core.rng;
+    int32_t k;
+    do {
+        k = rng.next() % kDabBuffers;
+    } while (k == b.grit_buffer && b.grit_offset == 0);
+    const int32_t r1 = rng.next() % 25, r2 = rng.next() % 25;
+    b.grit_buffer = k;
+    b.grit_offset = static_cast<std::size_t>(r1) * e.doc.S + r2;
+    b.drawing_length = b.grit_length;
+}
+
+// The dab's footprint on the canvas, clipped.
+struct Footprint {
+    int32_t n = 0, x0 = 0, y0 = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+Footprint footprint(const Engine& e, int32_t x, int32_t y) {
+    Footprint f;
+    f.n = e.paint.brush.sample_count;
+    f.x0 = x - f.n / 2;
+    f.y0 = y - f.n / 2;
+    f.left = std::max(f.x0, 0);
+    f.top = std::max(f.y0, 0);
+    f.right = static_cast<int32_t>(std::min<int64_t>(int64_t{f.x0} + f.n, e.doc.W));
+    f.bottom = static_cast<int32_t>(std::min<int64_t>(int64_t{f.y0} + f.n, e.doc.H));
+    return f;
+}
+
+void widen(int32_t& l, int32_t& t, int32_t& r, int32_t& b, const Footprint& f) {
+    l = std::min(l, f.left);
+    t = std::min(t, f.top);
+    r = std::max(r, f.right);
+    b = std::max(b, f.bottom);
+}
+
+// The sample points of a dab: per column the tip column, and the rotation's
+// per-column products, so the pixel loop only adds and cuts.
+struct Sampler {
+    int32_t n = 0, b = 0, h = 0;
+    bool rotated = false;
+    float sin = 0, cos = 0;
+    const int32_t* table = nullptr;
+    double du_c[kSampleTableLength];
+    double du_s[kSampleTableLength];
+    double dv_s = 0, dv_c = 0;
+    int32_t v = 0;
+
+    // False when the settings would sample outside the S x S buffers.
+    bool init(const BrushSettings& br, int32_t s) {
+        n = br.sample_count;
+        b = br.brush_size;
+        if (n <= 0 || n > kSampleTableLength || s <= 0) return false;
+        table = br.sample_table;
+        for (int32_t i = 0; i < n; ++i)
+            if (table[i] < 0 || table[i] >= s) return false;
+        rotated = br.rotate_mode == 1 && b > 0 && b <= s;
+        if (rotated) {
+            h = b / 2;
+            sin = br.rotation_sin;
+            cos = br.rotation_cos;
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t du = table[i] - h;
+                du_c[i] = static_cast<double>(du) * cos;
+                du_s[i] = static_cast<double>(du) * sin;
+            }
+        }
+        return true;
+    }
+    void row(int32_t j) {
+        v = table[j];
+        const int32_t dv = v - h;
+        dv_s = static_cast<double>(dv) * sin;
+        dv_c = static_cast<double>(dv) * cos;
+    }
+    // The tip offset py * S + px for dab column i of the current row.
+    void point(int32_t i, int32_t& px, int32_t& py) const {
+        px = table[i];
+        py = v;
+        if (!rotated) return;
+        const int32_t sx = trunc_i32(du_c[i] - dv_s) + h;
+        const int32_t sy = trunc_i32(du_s[i] + dv_c) + h;
+        if (sx >= 0 && sx < b && sy >= 0 && sy < b) px = sx, py = sy;
+    }
+};
+
+// Coverage of one sample before the source colour: tip, opacity, texture and
+// (for the image) mask; 0 means the pixel is skipped.
+struct Coverage {
+    const uint16_t* tip = nullptr;
+    const uint8_t* grit = nullptr;
+    int32_t density = 0;
+    bool scale_opacity = false;
+    uint32_t opacity_scale = 0;
+    const uint8_t* texture = nullptr;
+    const uint16_t* mask = nullptr;
+    bool solid = false;
+
+    uint32_t at(std::size_t sample, std::size_t canvas) const {
+        if (grit && grit[sample] > density) return 0;
+        uint32_t c = tip[sample];
+        if (scale_opacity) c = (c * opacity_scale) >> 7;
+        if (texture && texture[canvas] < 255) c = (texture[canvas] * c) >> 8;
+        if (mask && mask[canvas] < 65535) c = (mask[canvas] * c) >> 16;
+        if (c == 0) return 0;
+        return solid ? 65535u : c;
+    }
+};
+
+Coverage make_coverage(Engine& e, bool with_mask) {
+    PaintState& p = e.paint;
+    const BrushSettings& b = p.brush;
+    const std::size_t canvas = e.doc.pixel_count();
+    Coverage cov;
+    cov.tip = p.brush_tip.data();
+    if (b.grit_cell_size != 0 && b.grit_buffer >= 0 && b.grit_buffer < kDabBuffers &&
+        b.grit_offset <= static_cast<std::size_t>(24) * e.doc.S + 24)
+        cov.grit = p.dab_buffers[b.grit_buffer].data() + b.grit_offset;
+    cov.density = b.density_threshold;
+    cov.scale_opacity = b.opacity < 100;
+    cov.opacity_scale = static_cast<uint32_t>(b.opacity_scale);
+    if (p.texture_map && p.texture_map.size() >= canvas) cov.texture = p.texture_map.data();
+    if (with_mask && e.mask.enabled && e.mask.values && e.mask.values.size() >= canvas)
+        cov.mask = e.mask.values.data();
+    cov.solid = b.solid_mode != 0;
+    return cov;
+}
+
+bool tip_ready(const Engine& e) {
+    const std::size_t ss = static_cast<std::size_t>(e.doc.S) * static_cast<std::size_t>(e.doc.S);
+    return e.doc.S > 0 && e.paint.brush_tip && e.paint.brush_tip.size() >= ss &&
+           (e.paint.brush.grit_cell_size == 0 || e.paint.brush.grit_buffer < 0 || have_dab_buffers(e));
+}
+
+bool blend_ready(const Engine& e) {
+    const std::size_t ss = static_cast<std::size_t>(e.doc.S) * static_cast<std::size_t>(e.doc.S);
+    return e.paint.blend_buffer && e.paint.blend_buffer.size() >= ss * 4;
+}
+
+// Modes up to 33: Normal (32) and Multiply (the rest), with the destination
+// alpha inside the formula. d becomes the destination as the remix sees it.
+inline void mix_low(int32_t mode, bool blending, bool erase, uint32_t c, const uint32_t s[4], uint32_t d[3],
+                    uint32_t dA, uint32_t o[3], uint32_t& oA) {
+    const uint32_t A = s[3];
+    if (dA == 0) {
+        oA = (c * A) >> 16;
+        for (int32_t i = 0; i < 3; ++i) o[i] = s[i], d[i] = 0;
+    } else if (blending && mode == 32) {
+        const uint32_t k = 65536 - c;
+        oA = (((k * dA) >> 8) + ((c * A) >> 8)) >> 8;
+        for (int32_t i = 0; i < 3; ++i) o[i] = A == 0 ? d[i] : (((k * d[i]) >> 8) + ((c * s[i]) >> 8)) >> 8;
+    } else if (erase) {
+        oA = ((65535 - c) * dA) >> 16;
+        for (int32_t i = 0; i < 3; ++i) o[i] = d[i];
+    } else {
+        // Every intermediate stays within 32 bits: the premultiplied sums are
+        // at most dA + a - dA * a / 65535 <= 65535 before the final scaling.
+        const uint32_t a = (c * A) / 65535;
+        oA = ((65535 - dA) * a) / 65535 + dA;
+        for (int32_t i = 0; i < 3; ++i) {
+            uint32_t v;
+            if (mode == 32) {
+                v = (((d[i] * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16)) * 65535 / oA;
+            } else {
+                const uint32_t pd = (d[i] * dA) >> 16, ps = (a * s[i]) >> 16;
+                v = ((65535 - a) * pd / 65535 + (65535 - dA) * ps / 65535 + pd * ps / 65535) * 65535 / oA;
+            }
+            o[i] = v > 65535 ? 65535u : v;
+        }
+    }
+}
+
+void render_image_dab(Engine& e, int32_t x, int32_t y) {
+    PaintState& p = e.paint;
+    BrushSettings& br = p.brush;
+    Rng& rng = e.core.rng;
+
+    // 1. Dab colour.
+    uint32_t c0[4] = {br.color[0], br.color[1], br.color[2], br.color[3]};
+    if (br.color_vary > 0) {
+        const int32_t r = rng.next() % br.color_vary;
+        const int64_t delta = int64_t{br.color_vary / 2 - r} * 256;
+        for (uint32_t& ch : c0) ch = clamp16(ch + delta);
+    }
+    const bool erase = br.erase != 0;
+    if (erase) c0[0] = c0[1] = c0[2] = 65535, c0[3] = 0;
+
+    // 2. Grit pattern, 3. primary mix terms.
+    switch_grit(e);
+    const uint32_t pstr = static_cast<uint32_t>(br.primary_strength);
+    const uint32_t pinv = static_cast<uint32_t>(br.primary_inverse);
+    uint32_t pc0[4] = {};
+    if (br.primary_strength > 0)
+        for (int32_t i = 0; i < 4; ++i) pc0[i] = pstr * c0[i];
+
+    // 4. Footprint.
+    const Footprint f = footprint(e, x, y);
+    if (f.n <= 0 || f.empty()) return;
+    widen(e.history.rect_left, e.history.rect_top, e.history.rect_right, e.history.rect_bottom, f);
+    LayerSlot& paint_layer = p.paint_layer;
+    const bool has_paint_layer = static_cast<bool>(paint_layer.pixels);
+    if (has_paint_layer) widen(paint_layer.left, paint_layer.top, paint_layer.right, paint_layer.bottom, f);
+    LayerSlot* current = e.layers.current;
+    const std::size_t canvas = e.doc.pixel_count();
+    uint16_t* plane = has_paint_layer
+                          ? (paint_layer.pixels.size() >= canvas * 4 ? paint_layer.pixels.data() : nullptr)
+                          : current_canvas_plane(e);
+    if (!plane || !tip_ready(e)) return;
+
+    Sampler sm;
+    if (!sm.init(br, e.doc.S)) return;
+    const Coverage cov = make_coverage(e, true);
+    const bool blending = br.blend_strength != 0 && !br.temp_disable && blend_ready(e);
+    const bool remix = blending && br.remix != 0;
+    const bool image_brush = br.image_brush_mode != 0;
+    const uint32_t bstr = static_cast<uint32_t>(br.blend_strength);
+    const uint32_t binv = static_cast<uint32_t>(br.blend_inverse);
+    const int32_t V = br.pix_color_vary, L = br.pix_lum_vary;
+    VaryCursor cvary(p.pix_color_vary, V), lvary(p.pix_lum_vary, L);
+    const bool low_mode = br.mix_mode < 34;
+    MixParams mp;
+    mp.mode = br.mix_mode;
+    mp.amount = static_cast<uint32_t>(br.mix_amount);
+    mp.inverse = static_cast<uint32_t>(br.mix_inverse);
+    mp.posterize_shift = br.posterize_shift;
+    for (int32_t k = 0; k < 4; ++k)
+        for (int32_t i = 0; i < 3; ++i) mp.banks[k][i] = br.banks[k][i];
+    mp.erase = erase;
+    const bool write_color = !br.color_lock;
+    bool alpha_allowed = has_paint_layer || (current && !current->alphaLock && br.alpha_lock == 0 &&
+                                             e.layers.current_index > kBackgroundSlot);
+    const bool blob = br.blob_lock != 0;
+    const bool level = br.alpha_level > 0;
+    const uint32_t alpha_level = static_cast<uint16_t>(br.alpha_level);
+
+    const int32_t S = e.doc.S, W = e.doc.W;
+    uint16_t* blend = p.blend_buffer.data();
+    const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0;
+    for (int32_t j = f.top - f.y0; j < f.bottom - f.y0; ++j) {
+        sm.row(j);
+        cvary.start_row(rng, S, f.n);
+        lvary.start_row(rng, S, f.n);
+        const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
+        for (int32_t i = i_begin; i < i_end; ++i) {
+            int32_t px, py;
+            sm.point(i, px, py);
+            const std::size_t sample = static_cast<std::size_t>(py) * S + px;
+            const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i);
+            uint32_t c = cov.at(sample, at);
+            if (c == 0) continue;
+
+            // Source colour.
+            uint32_t s[4];
+            uint16_t* bp = blend + sample * 4;
+            if (blending) {
+                s[0] = bp[0], s[1] = bp[1], s[2] = bp[2], s[3] = bp[3];
+                if (image_brush && s[3] < 65535) {
+                    c = (c * s[3]) >> 16;
+                    s[3] = 65535;
+                    if (c == 0) c = 1;
+                }
+                if (cvary.on()) color_vary(s, 3, V, cvary.next());
+                if (lvary.on()) lum_vary(s, 3, L, lvary.next());
+                if (pstr != 0)
+                    for (int32_t k = 0; k < 4; ++k) s[k] = (pinv * s[k] + pc0[k]) >> 8;
+            } else {
+                s[0] = c0[0], s[1] = c0[1], s[2] = c0[2], s[3] = c0[3];
+                if (cvary.on()) color_vary(s, 4, V, cvary.next());
+                if (lvary.on()) {
+                    s[0] = c0[0], s[1] = c0[1], s[2] = c0[2];
+                    lum_vary(s, 3, L, lvary.next());
+                }
+            }
+
+            // Combine with the destination.
+            uint16_t* dp = plane + at * 4;
+            uint32_t d[3] = {dp[0], dp[1], dp[2]};
+            const uint32_t dA = dp[3];
+            uint32_t o[3], oA;
+            if (low_mode)
+                mix_low(br.mix_mode, blending, erase, c, s, d, dA, o, oA);
+            else
+                mix_over(mp, c, s, d, dA, o, oA);
+
+            if (remix) {
+                const uint32_t A = s[3];
+                if (A == 0) {
+                    bp[0] = static_cast<uint16_t>(d[0]), bp[1] = static_cast<uint16_t>(d[1]);
+                    bp[2] = static_cast<uint16_t>(d[2]);
+                    bp[3] = static_cast<uint16_t>((binv * dA) >> 8);
+                } else if (dA == 0) {
+                    bp[0] = static_cast<uint16_t>(s[0]), bp[1] = static_cast<uint16_t>(s[1]);
+                    bp[2] = static_cast<uint16_t>(s[2]);
+                    bp[3] = static_cast<uint16_t>((bstr * A) >> 8);
+                } else {
+                    for (int32_t k = 0; k < 3; ++k) {
+                        const uint32_t v = ((binv * d[k] + bstr * s[k]) >> 8) + 1;
+                        bp[k] = static_cast<uint16_t>(v > 65535 ? 65535 : v);
+                    }
+                    bp[3] = static_cast<uint16_t>((binv * dA + bstr * A) >> 8);
+                }
+            }
+
+            if (!erase) {
+                if (write_color)
+                    dp[0] = static_cast<uint16_t>(o[0]), dp[1] = static_cast<uint16_t>(o[1]),
+                    dp[2] = static_cast<uint16_t>(o[2]);
+                if (alpha_allowed && (!blob || (dA > 0x1FFF && oA > 0x1FFF)))
+                    dp[3] = static_cast<uint16_t>(level ? alpha_level : oA);
+            } else if (!blob) {
+                dp[3] = static_cast<uint16_t>(oA);
+            } else if (dA > 0x1FFF) {
+                dp[3] = static_cast<uint16_t>(std::max<uint32_t>(oA, 0x23FF));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void draw_dab_grit(Engine& e, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b) {
+    BrushSettings& br = e.paint.brush;
+    br.color[0] = static_cast<uint16_t>(r & 0xFF00);
+    br.color[1] = static_cast<uint16_t>(g & 0xFF00);
+    br.color[2] = static_cast<uint16_t>(b & 0xFF00);
+    br.color[3] = 0xFFFF;
+    if (br.mask_maker) {
+        draw_dab_grit_mask(e, x, y);
+        return;
+    }
+    render_image_dab(e, x, y);
+    br.temp_disable = 0;
+    br.mask_maker = 0;
+    br.erase = 0;
+}
+
+void draw_dab_grit_mask(Engine& e, int32_t x, int32_t y) {
+    PaintState& p = e.paint;
+    BrushSettings& br = p.brush;
+    Rng& rng = e.core.rng;
+    struct ClearTempDisable {
+        uint8_t& flag;
+        ~ClearTempDisable() { flag = 0; }
+    } clear_at_end{br.temp_disable};
+
+    // Base value from the primary colour's lightness.
+    const uint32_t l = (uint32_t{br.color[0]} + br.color[1] + br.color[2]) / 3;
+    uint32_t v0 = l < 256 ? 65535u : 65280u - l;
+    if (br.color_vary > 0) {
+        const int32_t r = rng.next() % br.color_vary;
+        v0 = clamp16(int64_t{v0} + int64_t{br.color_vary / 2 - r} * 256);
+    }
+    if (br.erase) v0 = 65535;
+
+    switch_grit(e);
+    const uint32_t pstr = static_cast<uint32_t>(br.primary_strength);
+    const uint32_t pinv = static_cast<uint32_t>(br.primary_inverse);
+    const uint32_t pv0 = br.primary_strength > 0 ? pstr * v0 : 0;
+
+    const Footprint f = footprint(e, x, y);
+    if (f.n <= 0 || f.empty()) return;
+    widen(e.history.rect_left, e.history.rect_top, e.history.rect_right, e.history.rect_bottom, f);
+    const std::size_t canvas = e.doc.pixel_count();
+    if (!e.mask.values || e.mask.values.size() < canvas || !tip_ready(e)) return;
+
+    Sampler sm;
+    if (!sm.init(br, e.doc.S)) return;
+    const Coverage cov = make_coverage(e, false);
+    const bool blending = br.blend_strength != 0 && !br.temp_disable && blend_ready(e);
+    const bool remix = blending && br.remix != 0;
+    const uint32_t bstr = static_cast<uint32_t>(br.blend_strength);
+    const uint32_t binv = static_cast<uint32_t>(br.blend_inverse);
+    const int32_t V = br.pix_color_vary, L = br.pix_lum_vary;
+    VaryCursor cvary(p.pix_color_vary, V), lvary(p.pix_lum_vary, L);
+
+    const int32_t S = e.doc.S, W = e.doc.W;
+    uint16_t* mask = e.mask.values.data();
+    uint16_t* blend = p.blend_buffer.data();
+    for (int32_t j = f.top - f.y0; j < f.bottom - f.y0; ++j) {
+        sm.row(j);
+        cvary.start_row(rng, S, f.n);
+        lvary.start_row(rng, S, f.n);
+        const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
+        for (int32_t i = f.left - f.x0; i < f.right - f.x0; ++i) {
+            int32_t px, py;
+            sm.point(i, px, py);
+            const std::size_t sample = static_cast<std::size_t>(py) * S + px;
+            const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i);
+            const uint32_t c = cov.at(sample, at);
+            if (c == 0) continue;
+
+            // The blend buffer serves as one 16-bit value per sample here.
+            uint16_t* bv = blend + static_cast<std::size_t>(4) * S * py + px;
+            uint32_t v;
+            if (blending) {
+                v = *bv;
+                if (cvary.on()) color_vary(&v, 1, V, cvary.next());
+                if (lvary.on()) lum_vary(&v, 1, L, lvary.next());
+                if (pstr != 0) v = (pinv * v + pv0) >> 8;
+            } else {
+                v = v0;
+                if (cvary.on()) color_vary(&v, 1, V, cvary.next());
+                if (lvary.on()) {
+                    v = v0;
+                    lum_vary(&v, 1, L, lvary.next());
+                }
+            }
+            const uint32_t m = mask[at];
+            if (remix) {
+                const uint32_t nv = ((binv * m + bstr * v) >> 8) + 1;
+                *bv = static_cast<uint16_t>(nv > 65535 ? 65535 : nv);
+            }
+            mask[at] = static_cast<uint16_t>(((((65536 - c) * m) >> 8) + ((c * v) >> 8)) >> 8);
+        }
+    }
+}
+
+}  // namespace vel
