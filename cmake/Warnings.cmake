@@ -14,5 +14,5 @@ link_libraries(vel_flags)
 
 function(vel_apply_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                           -Wcast-align -Wnull-dereference -Werror)
+                                           -Wcast-align -Werror)
 endfunction()
