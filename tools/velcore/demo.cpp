@@ -51,6 +51,10 @@ int cmd_demo(int argc, char** argv) {
     report("layers 2 and 3 swapped");
     const int strokes = demo_strokes(kWidth, kHeight, out_dir);
     report("strokes painted");
+    // The composed page, streamed row by row to a PNG.
+    const std::string page = std::string(out_dir) + "/demo.png";
+    VEL_SavePageToFileRGB24(page.c_str(), ".png", 72);
+    std::printf("page written to %s (%d dpi read back)\n", page.c_str(), VEL_GetDPIFromFile(page.c_str()));
     // The host's view of the same document beside the page: reduced by 2,
     // with the top-left quarter masked and tinted.
     const std::string view = std::string(out_dir) + "/view.png";
