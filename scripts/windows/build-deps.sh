@@ -9,9 +9,10 @@
 #
 # usage: scripts/windows/build-deps.sh [OUT_DIR]   (default build/windows-deps)
 #
-# Each library is built once and remembered by a stamp in the prefix; it is
-# built again only when its recipe below changes (bump `recipe`) or the output
-# folder is removed. Nothing is fetched for a library whose stamp is current.
+# Each library is built once and remembered by a stamp in the prefix; all are
+# built again when this script or the toolchain file changes, or when the
+# output folder is removed. Nothing is fetched for a library whose stamp is
+# current.
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -27,7 +28,7 @@ host=i686-w64-mingw32
 cc="$host-gcc-posix"
 ar="$host-gcc-ar-posix"
 jobs="$(nproc)"
-recipe=2
+recipe="$(cat "$0" "$toolchain" | sha256sum | cut -c1-16)"
 
 # The same float discipline as the engine, so that code these libraries run on
 # our pixels rounds alike on every target.

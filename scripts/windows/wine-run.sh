@@ -4,7 +4,7 @@
 # driver still lets programs create windows and exchange messages) and is
 # shared by every test of a build tree, so it is set up once under a lock.
 set -euo pipefail
-export WINEPREFIX="$1"
+export WINEPREFIX="$(realpath -m "$1")"
 shift
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/.velcore-ready" ]; then

@@ -40,6 +40,15 @@ using DisplayChangeHandler = void (*)();
 void set_display_change_handler(DisplayChangeHandler handler);
 void raise_display_change();
 
+// Script support: a modal message box with an OK button and no owner window
+// (it blocks until closed); whether Escape was pressed since the previous
+// query; a line for the system's debugger output. POSIX has no desktop to
+// show a box on or a key to poll, so there the box and the debugger line go
+// to standard error and Escape is never pressed.
+void show_message_box(const char* text, const char* caption);
+bool escape_pressed_since_last_query();
+void debug_output(const char* text);
+
 // A directory of the operating system (the Windows directory, or a fixed
 // system directory on POSIX) with its terminating NUL; false if it does not fit.
 bool system_directory(char* out, std::size_t capacity);

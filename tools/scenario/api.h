@@ -46,7 +46,25 @@
     X(VEL_CanUndo)                  \
     X(VEL_ClearUndo)                \
     X(VEL_GetCurrentUndoMemory)     \
-    X(VEL_GetTotalUndoMemory)
+    X(VEL_GetTotalUndoMemory)       \
+    X(VEL_SetSize)                  \
+    X(VEL_SetAlpha)                 \
+    X(VEL_SetDensity)               \
+    X(VEL_SetTool)                  \
+    X(VEL_SetColor)                 \
+    X(VEL_SetBlendStrength)         \
+    X(VEL_CreatePaintLayer)         \
+    X(VEL_CopyBlendBufferSurface)   \
+    X(VEL_DrawDabGrit)              \
+    X(VEL_MergePaintLayer)          \
+    X(VEL_SaveUndoBuffer)           \
+    X(VEL_Undo)                     \
+    X(VEL_Redo)                     \
+    X(VEL_GetRedoCount)             \
+    X(VEL_FilterBlendBuffer)        \
+    X(VEL_AdjustRGBA32PreFilter)    \
+    X(VEL_AdjustRGBA32PostFilter)   \
+    X(VEL_CreateBlobFromImage)
 
 struct Api {
 #define VEL_SCENARIO_POINTER(name) decltype(&::name) name = nullptr;

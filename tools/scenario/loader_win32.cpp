@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "api.h"
 #include "loader.h"
@@ -37,16 +38,31 @@ void pump() {
     }
 }
 
+BOOL CALLBACK match_hidden_window(HWND window, LPARAM out) {
+    char name[64];
+    if (GetClassNameA(window, name, sizeof name) && std::strcmp(name, "Quillmark DLL window") == 0) {
+        *reinterpret_cast<HWND*>(out) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The engine's window among this thread's top-level windows (other processes
+// that loaded the library have one each on the same desktop).
+HWND find_hidden_window() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), match_hidden_window, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 }  // namespace
 
 int check_platform(const Api& api) {
     g_failures = 0;
-    HWND window = FindWindowA("Quillmark DLL window", nullptr);
-    expect(window != nullptr, "the hidden window exists after load");
+    HWND window = find_hidden_window();
+    expect(window != nullptr, "the loading thread has the hidden window after load");
     if (window) {
         expect(!IsWindowVisible(window), "the hidden window is not shown");
-        expect(GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(),
-               "the hidden window belongs to the loading thread");
         expect(GetClassLongA(window, GCL_STYLE) == (CS_HREDRAW | CS_VREDRAW),
                "its class redraws on resizing");
         pump();

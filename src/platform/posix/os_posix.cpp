@@ -67,6 +67,12 @@ void raise_display_change() {
     if (g_display_handler) g_display_handler();
 }
 
+void show_message_box(const char* text, const char* caption) {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+}
+bool escape_pressed_since_last_query() { return false; }
+void debug_output(const char* text) { std::fputs(text ? text : "", stderr); }
+
 bool system_directory(char* out, std::size_t capacity) {
     static const char kDir[] = "/usr/share";
     if (!out || capacity < sizeof kDir) return false;

@@ -53,6 +53,19 @@ void raise_display_change() {
     if (g_display_handler) g_display_handler();
 }
 
+void show_message_box(const char* text, const char* caption) {
+    MessageBoxA(nullptr, text ? text : "", caption ? caption : "", MB_OK);
+}
+
+// The low bit of the asynchronous key state: pressed since the last query.
+bool escape_pressed_since_last_query() {
+    return (GetAsyncKeyState(VK_ESCAPE) & 1) != 0;
+}
+
+void debug_output(const char* text) {
+    OutputDebugStringA(text ? text : "");
+}
+
 bool system_directory(char* out, std::size_t capacity) {
     if (!out || capacity == 0) return false;
     const UINT cap = capacity > MAX_PATH ? MAX_PATH : static_cast<UINT>(capacity);
