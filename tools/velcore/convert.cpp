@@ -9,23 +9,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "host_io.h"
 #include "velcore.h"
-
-namespace {
-
-std::string extension_of(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    const char* dot = std::strrchr(path, '.');
-    if (!dot || (slash && dot < slash)) return {};
-    return dot;
-}
-
-bool has_alpha_writer(std::string ext) {
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext == ".png" || ext == ".tga" || ext == ".tif";
-}
-
-}  // namespace
 
 int cmd_convert(int argc, char** argv) {
     const char* in = nullptr;
@@ -53,27 +38,18 @@ int cmd_convert(int argc, char** argv) {
         std::fprintf(stderr, "usage: velcore convert IN OUT [--dpi N]\n");
         return 2;
     }
-    if (!VEL_ReadFromFile(in)) {
+    int32_t w = 0, h = 0;
+    if (!read_image(in, w, h)) {
         std::fprintf(stderr, "velcore convert: cannot read '%s'\n", in);
         return 1;
     }
     if (dpi < 0) dpi = VEL_GetDPIFromFile(in);
-    const int32_t w = VEL_GetNewRGBAWidth(), h = VEL_GetNewRGBAHeight();
-    const std::string ext = extension_of(out);
-    int32_t ok = 0;
-    if (has_alpha_writer(ext)) {
-        std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        VEL_GetNewRGBA32(rgba.data());
-        ok = VEL_WriteToFileRGBA32(rgba.data(), w, h, out, ext.c_str(), dpi);
-    }
-    if (!ok) {
-        std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-        VEL_GetNewRGBA24(rgb.data());
-        ok = VEL_WriteToFileRGB24(rgb.data(), w, h, out, ext.c_str(), dpi);
-    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    VEL_GetNewRGBA32(rgba.data());
     VEL_DeleteNewRGBA();
-    if (!ok) {
-        std::fprintf(stderr, "velcore convert: cannot write '%s' (extension '%s')\n", out, ext.c_str());
+    if (!write_rgba_by_extension(out, rgba, w, h, dpi)) {
+        std::fprintf(stderr, "velcore convert: cannot write '%s' (extension '%s')\n", out,
+                     extension_of(out).c_str());
         return 1;
     }
     std::printf("%s -> %s: %d x %d, %d dpi\n", in, out, w, h, dpi);
