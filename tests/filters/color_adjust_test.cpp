@@ -10,7 +10,8 @@
 namespace vel {
 namespace {
 
-using Adjust = int32_t (*)(uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t);
+// The exports' own pointer type: stdcall on 32-bit Windows.
+using Adjust = decltype(&VEL_ProcessBuffer_HSLAdjust);
 
 std::vector<uint8_t> palette() {
     std::vector<uint8_t> px;
