@@ -38,8 +38,7 @@ void ensure_document(int32_t layers, bool mixed) {
     if (g_layers == layers && g_mixed == mixed) return;
     if (g_layers) VEL_DeleteImage();
     VEL_CreateImage(nullptr, kSide, kSide, 16, 0);
-    vel::engine().doc.view_width = kViewW;
-    vel::engine().doc.view_height = kViewH;
+    VEL_SetViewSize(kViewW, kViewH);
     for (int32_t slot = 1; slot <= layers; ++slot) {
         VEL_CreateLayer(slot, kSide, kSide);
         const char* mode = slot == 1 || !mixed ? "Normal" : kMixed[(slot - 2) % 7];
@@ -69,10 +68,9 @@ void BM_Render(benchmark::State& state) {
     ensure_document(layers, state.range(1) != 0);
     const int32_t scale = static_cast<int32_t>(state.range(2));
     vel::Engine& e = vel::engine();
-    e.doc.scale_n = scale == 2 ? 3 : 1;
-    e.doc.scale_d = scale == 1 ? 2 : 1;
-    e.mask.display = static_cast<uint8_t>(state.range(3));
-    e.mask.enabled = 1;
+    VEL_SetScale(scale == 2 ? 3 : 1, scale == 1 ? 2 : 1);
+    VEL_DisplayMask(static_cast<int32_t>(state.range(3)));
+    VEL_EnableMask(1);
     VEL_SetMaskOptions(255, 0, 0, 0, 0, 255, 0);
     // Close the left half of the mask so the tint has work to do.
     for (int32_t y = 0; y < kSide; ++y) std::memset(&e.mask.values[static_cast<size_t>(y) * kSide], 0, kSide);
@@ -89,7 +87,7 @@ void BM_Render(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * stacked * 8 * layers);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    e.mask.display = 0;
+    VEL_DisplayMask(0);
 }
 
 // A plain read of the same layers over the 1:1 view's rectangle.

@@ -15,9 +15,11 @@ std::size_t canvas_pixels(const Engine& e) {
     return e.doc.pixel_count();
 }
 
-void fill_src32(Engine& e) {
-    // A current slot without pixels leaves the block as allocated.
-    VEL_GetRGBA32Layer(e.ipl.IPLSrcBuffer32.data(), e.doc.W * 4, e.layers.current_index);
+// The rows converted from the current layer; a current slot without pixels,
+// or no current layer yet, leaves the block as it was.
+int32_t fill_src32(Engine& e) {
+    if (!e.layers.current) return 0;
+    return VEL_GetRGBA32Layer(e.ipl.IPLSrcBuffer32.data(), e.doc.W * 4, e.layers.current_index);
 }
 
 void note_size(Engine& e) {
@@ -40,7 +42,7 @@ void alloc_dst_buffer32(Engine& e) {
 
 void alloc_src_buffer24(Engine& e) {
     e.ipl.IPLSrcBuffer24.allocate_or_throw(canvas_pixels(e) * 3);
-    VEL_GetRGB24(e.ipl.IPLSrcBuffer24.data(), e.doc.W * 3);
+    if (e.layers.current) VEL_GetRGB24(e.ipl.IPLSrcBuffer24.data(), e.doc.W * 3);
 }
 
 void alloc_dst_buffer24(Engine& e) {
@@ -55,7 +57,7 @@ bool have_rgba32_buffers(const Engine& e) {
 
 int32_t update_src_buffer32(Engine& e) {
     if (!e.ipl.IPLSrcBuffer32 || e.ipl.IPLSrcBuffer32.size() != canvas_pixels(e) * 4) return 0;
-    return VEL_GetRGBA32Layer(e.ipl.IPLSrcBuffer32.data(), e.doc.W * 4, e.layers.current_index);
+    return fill_src32(e);
 }
 
 int32_t set_src_buffer32(Engine& e, const uint8_t* pixels) {

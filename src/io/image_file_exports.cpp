@@ -94,6 +94,10 @@ extern "C" VEL_API int32_t VEL_IsNewRGBA32Transparent(void) {
     return new_rgba_transparent(engine().io.new_rgba) ? 1 : 0;
 }
 
+extern "C" VEL_API void VEL_SetInNewRGBA(void) {
+    set_in_new_rgba(engine());
+}
+
 extern "C" VEL_API void VEL_DeleteNewRGBA(void) {
     guarded("DeleteNewRGBA Excpt", [&] { delete_new_rgba(engine().io.new_rgba); });
 }

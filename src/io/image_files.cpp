@@ -8,6 +8,7 @@
 #include "core/heap.h"
 #include "io/import_buffer.h"
 #include "layers/merging.h"
+#include "layers/pixel_exchange.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/kernels.h"
 #include "platform/os.h"
@@ -25,33 +26,34 @@ bool is_metafile(FileType t) {
 
 // Metafiles are drawn over the brush colour, as a packed colour of the high
 // bytes of its 16-bit channels.
-uint32_t metafile_background(const Engine&) {
-    return 0;
+uint32_t metafile_background(const Engine& e) {
+    const uint16_t* c = e.paint.brush.color;
+    return uint32_t{to8(c[0])} | (uint32_t{to8(c[1])} << 8) | (uint32_t{to8(c[2])} << 16);
 }
 
 // Reads any file as RGBA (channels 4) or RGB (channels 3). Metafiles are
 // rendered at the canvas size; the other types at their own.
 bool read_any(Engine& e, const char* path, int32_t channels, Raster& out) {
-    const FileType type = imaging::guess_file_type(path);
-    if (is_metafile(type)) {
-        Raster rgb;
-        if (!imaging::read_metafile(path, e.doc.W, e.doc.H, metafile_background(e), rgb)) return false;
-        if (channels == 3) {
-            out = std::move(rgb);
+    FileType type = FileType::Unknown;
+    Raster rgba;
+    if (imaging::read_image_rgba(path, rgba, &type)) {
+        if (channels == 4) {
+            out = std::move(rgba);
             return true;
         }
-        if (!out.allocate(rgb.width, rgb.height, 4)) return false;
-        return imaging::rgb_to_rgba(rgb.pixels, rgb.width, rgb.height, rgb.stride, out.pixels, out.stride,
-                                    255);
+        if (!out.allocate(rgba.width, rgba.height, 3)) return false;
+        return imaging::rgba_to_rgb(rgba.pixels, rgba.width, rgba.height, rgba.stride, out.pixels,
+                                    out.stride);
     }
-    Raster rgba;
-    if (!imaging::read_image_rgba(path, rgba)) return false;
-    if (channels == 4) {
-        out = std::move(rgba);
+    if (!is_metafile(type)) return false;
+    Raster rgb;
+    if (!imaging::read_metafile(path, e.doc.W, e.doc.H, metafile_background(e), rgb)) return false;
+    if (channels == 3) {
+        out = std::move(rgb);
         return true;
     }
-    if (!out.allocate(rgba.width, rgba.height, 3)) return false;
-    return imaging::rgba_to_rgb(rgba.pixels, rgba.width, rgba.height, rgba.stride, out.pixels, out.stride);
+    if (!out.allocate(rgb.width, rgb.height, 4)) return false;
+    return imaging::rgb_to_rgba(rgb.pixels, rgb.width, rgb.height, rgb.stride, out.pixels, out.stride, 255);
 }
 
 char lower(char c) {
@@ -267,10 +269,7 @@ void save_page(Engine& e, const char* path, const char* extension, int32_t dpi, 
     for (int32_t i = 0; i < h; ++i) {
         const int32_t y = bottom_up ? h - 1 - i : i;
         merge_rect(e, row64.data(), 0, y, w, 1);
-        const uint16_t* s = row64.data();
-        uint8_t* d = row.data();
-        for (int32_t x = 0; x < w; ++x, s += 4, d += channels)
-            for (int32_t c = 0; c < channels; ++c) d[c] = to8(s[c]);
+        rgba64_to_8bit(row64.data(), w * 8, row.data(), w * channels, w, 1, channels);
         if (!writer->write_line(row.data())) return;
     }
     writer->finish();

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "core/engine.h"
 #include "core/errors.h"
 #include "core/heap.h"
 #include "io/io_state.h"
+#include "layers/pixel_exchange.h"
 #include "platform/imaging/kernels.h"
 
 namespace vel {
@@ -77,6 +79,12 @@ void resized_new_rgba24(const ImportBuffer& buffer, uint8_t* dst, int32_t w, int
                         : imaging::resize_bilinear(r.pixels, r.width, r.height, r.stride, scratch.pixels, w,
                                                    h, scratch.stride, 4);
     if (ok) imaging::rgba_to_rgb(scratch.pixels, w, h, scratch.stride, dst, w * 3);
+}
+
+void set_in_new_rgba(Engine& e) {
+    ImportBuffer& b = e.io.new_rgba;
+    if (!b.pixels()) return;
+    load_rgba32_layer(e, b.pixels(), b.width * 4, e.layers.current_index, 0, 0, b.width, b.height, true);
 }
 
 }  // namespace vel

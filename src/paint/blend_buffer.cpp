@@ -12,17 +12,18 @@ namespace {
 
 // The part of the brush square centred at (x, y) that lies on the canvas:
 // canvas columns x0..x1 and rows y0..y1 (inclusive) start at blend column
-// bx and row by.
+// bx and row by. In 64 bits, so that brush positions far off the canvas
+// cannot overflow.
 struct Footprint {
-    int32_t x0, y0, x1, y1;
-    int32_t bx, by;
+    int64_t x0, y0, x1, y1;
+    int64_t bx, by;
     bool clipped;
 };
 
 Footprint footprint(const Document& d, int32_t b, int32_t x, int32_t y) {
     Footprint f{};
-    f.x0 = x - b / 2;
-    f.y0 = y - b / 2;
+    f.x0 = int64_t{x} - b / 2;
+    f.y0 = int64_t{y} - b / 2;
     f.x1 = f.x0 + b - 1;
     f.y1 = f.y0 + b - 1;
     f.clipped = f.x0 < 0 || f.y0 < 0 || f.x1 > d.W - 1 || f.y1 > d.H - 1;
@@ -34,8 +35,8 @@ Footprint footprint(const Document& d, int32_t b, int32_t x, int32_t y) {
         f.by = -f.y0;
         f.y0 = 0;
     }
-    f.x1 = std::min(f.x1, d.W - 1);
-    f.y1 = std::min(f.y1, d.H - 1);
+    f.x1 = std::min<int64_t>(f.x1, d.W - 1);
+    f.y1 = std::min<int64_t>(f.y1, d.H - 1);
     return f;
 }
 
@@ -87,13 +88,13 @@ void copy_blend_buffer(Engine& e, int32_t x, int32_t y, const uint16_t* source, 
 
     const bool masked = e.mask.enabled && e.mask.values.size() >= d.pixel_count();
     const uint16_t transparent_alpha = static_cast<uint16_t>(((keep ? k : a) & 0xFF) * 256);
-    for (int32_t cy = f.y0; cy <= f.y1; ++cy) {
+    for (int64_t cy = f.y0; cy <= f.y1; ++cy) {
         const uint16_t* src = source + (static_cast<std::size_t>(cy) * d.W + f.x0) * 4;
         uint16_t* px =
             blend + static_cast<std::size_t>(f.by + cy - f.y0) * stride + static_cast<std::size_t>(f.bx) * 4;
         const uint16_t* mask =
             masked ? e.mask.values.data() + static_cast<std::size_t>(cy) * d.W + f.x0 : nullptr;
-        for (int32_t cx = f.x0; cx <= f.x1; ++cx, src += 4, px += 4) {
+        for (int64_t cx = f.x0; cx <= f.x1; ++cx, src += 4, px += 4) {
             uint32_t sa = src[3];
             if (mask) {
                 const uint32_t m = *mask++;
@@ -129,10 +130,10 @@ void copy_blend_buffer_mask(Engine& e, int32_t x, int32_t y, int32_t amount) {
         for (int32_t row = 0; row < b; ++row)
             for (int32_t col = 0; col < b; ++col) blend[row * stride + col] = static_cast<uint16_t>(o);
     const uint32_t a = static_cast<uint32_t>(amount);
-    for (int32_t cy = f.y0; cy <= f.y1; ++cy) {
+    for (int64_t cy = f.y0; cy <= f.y1; ++cy) {
         const uint16_t* mask = e.mask.values.data() + static_cast<std::size_t>(cy) * d.W + f.x0;
         uint16_t* out = blend + static_cast<std::size_t>(f.by + cy - f.y0) * stride + f.bx;
-        for (int32_t cx = f.x0; cx <= f.x1; ++cx) {
+        for (int64_t cx = f.x0; cx <= f.x1; ++cx) {
             const uint32_t w = a * o + uint32_t{*mask++} * (256u - a);
             *out++ = static_cast<uint16_t>(w < 0xFF0000u ? (w >> 8) + 1 : 65280u);
         }
@@ -142,7 +143,8 @@ void copy_blend_buffer_mask(Engine& e, int32_t x, int32_t y, int32_t amount) {
 void filter_blend_buffer(Engine& e, int32_t kind, int32_t level) {
     const int32_t b = square_side(e, e.paint.brush.brush_size);
     if (b <= 0 || kind < 289 || kind > 292) return;
-    const uint32_t t = static_cast<uint32_t>(trunc_i32(level * 655.35));
+    // Signed, so that a level outside 0..100 compares as the number it is.
+    const int32_t t = trunc_i32(level * 655.35);
     const std::size_t stride = static_cast<std::size_t>(e.doc.brush_stride);
     for (int32_t row = 0; row < b; ++row) {
         uint16_t* px = e.paint.blend_buffer.data() + row * stride;
@@ -156,11 +158,11 @@ void filter_blend_buffer(Engine& e, int32_t kind, int32_t level) {
                     break;
                 case 291:
                     for (int c = 0; c < 3; ++c)
-                        if (px[c] < t) px[c] = 0;
+                        if (int32_t{px[c]} < t) px[c] = 0;
                     break;
                 default:
                     for (int c = 0; c < 3; ++c)
-                        if (px[c] > t) px[c] = 65280;
+                        if (int32_t{px[c]} > t) px[c] = 65280;
                     break;
             }
         }

@@ -58,6 +58,17 @@ inline void lum_vary(uint32_t* ch, int32_t count, int32_t l, uint8_t b) {
     }
 }
 
+// The picked-up colour mixed with the dab colour by the primary strength.
+// Written channel by channel: the pixel loop keeps s in registers, and a
+// vector form would reload it through memory on every pixel.
+inline void mix_primary(uint32_t s[4], uint32_t pinv, const uint32_t pc0[4]) {
+    const uint32_t r = (pinv * s[0] + pc0[0]) >> 8;
+    const uint32_t g = (pinv * s[1] + pc0[1]) >> 8;
+    const uint32_t b = (pinv * s[2] + pc0[2]) >> 8;
+    const uint32_t a = (pinv * s[3] + pc0[3]) >> 8;
+    s[0] = r, s[1] = g, s[2] = b, s[3] = a;
+}
+
 bool have_dab_buffers(const Engine& e) {
     const std::size_t need = static_cast<std::size_t>(e.doc.S + 25) * static_cast<std::size_t>(e.doc.S + 25);
     for (const auto& dab : e.paint.dab_buffers)
@@ -337,8 +348,7 @@ void render_image_dab(Engine& e, int32_t x, int32_t y) {
                 }
                 if (cvary.on()) color_vary(s, 3, V, cvary.next());
                 if (lvary.on()) lum_vary(s, 3, L, lvary.next());
-                if (pstr != 0)
-                    for (int32_t k = 0; k < 4; ++k) s[k] = (pinv * s[k] + pc0[k]) >> 8;
+                if (pstr != 0) mix_primary(s, pinv, pc0);
             } else {
                 s[0] = c0[0], s[1] = c0[1], s[2] = c0[2], s[3] = c0[3];
                 if (cvary.on()) color_vary(s, 4, V, cvary.next());

@@ -12,6 +12,12 @@
 namespace vel {
 namespace {
 
+// 8-bit channel values to 16 bits by 257 (255 becomes 65535), keeping the
+// low 16 bits of whatever the host passed.
+uint16_t times257(int32_t v) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(v) * 257u);
+}
+
 std::size_t square_values(int32_t w, int32_t h) {
     return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
@@ -87,8 +93,7 @@ bool load_image_brush_strip_rgba32(ImageBrush& b, const uint8_t* pixels, int32_t
 
 void fill_image_brush(ImageBrush& b, int32_t r, int32_t g, int32_t bl, int32_t brush_size) {
     if (brush_size <= 0) return;
-    make_square_source(b, brush_size, static_cast<uint16_t>(r * 257), static_cast<uint16_t>(g * 257),
-                       static_cast<uint16_t>(bl * 257), 65535);
+    make_square_source(b, brush_size, times257(r), times257(g), times257(bl), 65535);
 }
 
 void color_image_brush(ImageBrush& b, int32_t r, int32_t g, int32_t bl, int32_t brush_size) {
@@ -96,9 +101,9 @@ void color_image_brush(ImageBrush& b, int32_t r, int32_t g, int32_t bl, int32_t 
         if (brush_size <= 0) return;
         make_square_source(b, brush_size, 65535, 65535, 65535, 65535);
     }
-    const auto cr = static_cast<uint16_t>(r * 257);
-    const auto cg = static_cast<uint16_t>(g * 257);
-    const auto cb = static_cast<uint16_t>(bl * 257);
+    const auto cr = times257(r);
+    const auto cg = times257(g);
+    const auto cb = times257(bl);
     uint16_t* p = b.source.data();
     for (std::size_t i = 0; i + 3 < b.source.size(); i += 4) {
         p[i] = cr;
@@ -163,7 +168,9 @@ bool rotate_image_brush(ImageBrush& b, int32_t degrees, RotateInPlace rotate) {
     }
     HeapBuffer<uint8_t> plane;
     if (!plane.allocate(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))) return false;
-    const int32_t angle = 360 - degrees;
+    // The turn the rotation is asked for, reduced to one revolution so that
+    // no host angle overflows.
+    const auto angle = static_cast<int32_t>(((360 - int64_t{degrees}) % 360 + 360) % 360);
     // Pass 1: the alpha, carried through channel 0 so that it is treated as a
     // colour and turned exactly as the colour will be.
     uint8_t* alpha_only[4] = {nullptr, nullptr, nullptr, plane.data()};
@@ -184,13 +191,13 @@ bool rotate_image_brush(ImageBrush& b, int32_t degrees, RotateInPlace rotate) {
 
 void copy_from_image_brush(ImageBrush& b, int32_t keep_percent, uint16_t* blend, int32_t s,
                            int32_t brush_size) {
-    const auto k = static_cast<int32_t>(keep_percent * 2.55);
+    const int32_t k = trunc_i32(keep_percent * 2.55);
     size_image_brush(b, brush_size);
     if (!b.sized || !blend || s <= 0) return;
     const int32_t cols = std::min(b.sized_w, s);
     const int32_t rows = std::min(b.sized_h, s);
     const auto keep = static_cast<uint32_t>(k);
-    const auto take = static_cast<uint32_t>(255 - k);
+    const uint32_t take = 255u - keep;
     for (int32_t y = 0; y < rows; ++y) {
         const uint16_t* p = b.sized.data() + static_cast<std::size_t>(y) * b.sized_w * 4;
         uint16_t* o = blend + static_cast<std::size_t>(y) * static_cast<std::size_t>(s) * 4;
@@ -200,13 +207,13 @@ void copy_from_image_brush(ImageBrush& b, int32_t keep_percent, uint16_t* blend,
 }
 
 void copy_from_image_brush_rotate(ImageBrush& b, int32_t keep_percent, uint16_t* blend, int32_t s) {
-    const auto k = static_cast<int32_t>(keep_percent * 2.55);
+    const int32_t k = trunc_i32(keep_percent * 2.55);
     const imaging::Raster& r = b.rotation_result;
     if (!r || !b.rotation_ready || !blend || s <= 0) return;
     const int32_t cols = std::min(r.width, s);
     const int32_t rows = std::min(r.height, s);
     const auto keep = static_cast<uint32_t>(k);
-    const auto take = static_cast<uint32_t>(255 - k);
+    const uint32_t take = 255u - keep;
     for (int32_t y = 0; y < rows; ++y) {
         const uint8_t* p = r.row(y);
         uint16_t* o = blend + static_cast<std::size_t>(y) * static_cast<std::size_t>(s) * 4;

@@ -9,6 +9,7 @@ namespace vel {
 namespace {
 
 TEST(LastError, EmptyUntilSetAndCutAt511) {
+    engine().core = CoreState{};  // as at load
     EXPECT_STREQ(VEL_GetLastError(), "");
     const std::string long_text(600, 'x');
     VEL_SetLastError(long_text.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/heap.h"
 #include "filter_reference.h"
 #include "filters/builtin_filters.h"
 
@@ -181,6 +182,18 @@ TEST(BuiltinFilters, VignetteWeighsPixelsByThePlane) {
     EXPECT_EQ(oval.dst.at(0, 0)[3], 0);
     EXPECT_EQ(oval.dst.at(4, 3)[0],
               src.at(4, 3)[0] * (1.0 / 255) * 255 >= src.at(4, 3)[0] ? src.at(4, 3)[0] : src.at(4, 3)[0] - 1);
+}
+
+TEST(BuiltinFilters, VignetteWithoutItsPlanesWritesNothing) {
+    const Image src = ref::fixture(6, 5, 12);
+    for (int64_t after : {0, 1}) {  // the first or the second plane is refused
+        FilterRun run(src, {0.5, 0.5, 0.5, 0.2, 0.5, 0.5});
+        run.params.flag[0] = run.params.flag[1] = 1;
+        inject_allocation_failure(after);
+        ASSERT_TRUE(run.go("Vignette"));
+        allocation_failures_off();
+        expect_same(run.dst, src, "Vignette without memory");
+    }
 }
 
 // The eight in-place sweeps, written out literally.

@@ -10,7 +10,7 @@
 namespace vel {
 namespace {
 
-// The exports' own pointer type: stdcall on 32-bit Windows.
+// The exports carry the interface's calling convention, so the pointer type is taken from one.
 using Adjust = decltype(&VEL_ProcessBuffer_HSLAdjust);
 
 std::vector<uint8_t> palette() {

@@ -285,3 +285,73 @@ TEST(DirInfo, NamesASystemDirectory) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+class ImportIntoDocument : public ::testing::Test {
+  protected:
+    static constexpr int32_t kW = 30;
+    static constexpr int32_t kH = 20;
+    void SetUp() override {
+        VEL_CreateImage(nullptr, kW, kH, 16, 0);
+        VEL_CreateLayer(1, kW, kH);
+        VEL_SetLayerOptions(1, 1, 0, 100, "Normal");
+        VEL_SetLayer(1);
+    }
+    void TearDown() override {
+        VEL_DeleteNewRGBA();
+        VEL_DeleteImage();
+    }
+};
+
+TEST_F(ImportIntoDocument, SetInNewRGBALoadsTheCurrentLayer) {
+    const auto rgba = test::pattern(kW, kH, 4);
+    const std::string path = test::scratch("setin.png");
+    ASSERT_TRUE(imaging::write_png_rgba(path.c_str(), rgba.data(), kW, kH, kW * 4, 72));
+    ASSERT_EQ(VEL_ReadFromFile(path.c_str()), 1);
+    VEL_SetInNewRGBA();
+    const uint16_t* p = engine().layers.slots[1].pixels.data();
+    for (int32_t i = 0; i < kW * kH * 4; ++i) ASSERT_EQ(p[i], rgba[static_cast<size_t>(i)] << 8) << i;
+}
+
+// A metafile is rendered at the canvas size over the brush colour.
+TEST_F(ImportIntoDocument, MetafilesRenderAtCanvasSizeOverTheBrushColour) {
+    const int32_t w = 6, h = 4;
+    const auto rgb = test::pattern(w, h, 3);
+    const std::string path = test::scratch("canvas.emf");
+    ASSERT_EQ(VEL_WriteToFileRGB24(rgb.data(), w, h, path.c_str(), ".emf", 72), 1);
+    // Widen the picture's bounds to twice the bitmap: the bitmap then covers
+    // the top-left quarter and the rest shows the background.
+    auto bytes = test::file_bytes(path);
+    const int32_t right = 2 * w - 1, bottom = 2 * h - 1;
+    std::memcpy(&bytes[16], &right, 4);
+    std::memcpy(&bytes[20], &bottom, 4);
+    test::put_bytes(path, bytes);
+    VEL_SetColor(10, 200, 30);
+    ASSERT_EQ(VEL_ReadFromFile(path.c_str()), 1);
+    ASSERT_EQ(VEL_GetNewRGBAWidth(), kW);
+    ASSERT_EQ(VEL_GetNewRGBAHeight(), kH);
+    std::vector<uint8_t> px(kW * kH * 4);
+    VEL_GetNewRGBA32(px.data());
+    auto at = [&](int32_t x, int32_t y) { return &px[(static_cast<size_t>(y) * kW + x) * 4]; };
+    // Each bitmap pixel is 2.5 x 2.5 canvas pixels; sample their centres.
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* q = at(x * 5 / 2 + 1, y * 5 / 2 + 1);
+            ASSERT_EQ(q[0], rgb[(y * w + x) * 3]);
+            ASSERT_EQ(q[3], 255);
+        }
+    const uint8_t* bg = at(kW - 1, kH - 1);
+    EXPECT_EQ(bg[0], 10);
+    EXPECT_EQ(bg[1], 200);
+    EXPECT_EQ(bg[2], 30);
+    EXPECT_EQ(bg[3], 255);
+    // The host-buffer reader renders at the canvas size too.
+    std::vector<uint8_t> rgb24(kW * kH * 3);
+    EXPECT_EQ(VEL_ReadFromFileRGB24(rgb24.data(), kW, kH, path.c_str()), 1);
+    EXPECT_EQ(rgb24[(kW * kH - 1) * 3 + 1], 200);
+}
+
+}  // namespace
+}  // namespace vel

@@ -53,8 +53,7 @@ class RenderEquivalence : public ::testing::Test {
   protected:
     void SetUp() override {
         VEL_CreateImage(nullptr, kW, kH, 8, 0);
-        vel::engine().doc.view_width = kW;
-        vel::engine().doc.view_height = kH;
+        VEL_SetViewSize(kW, kH);
     }
     void TearDown() override { VEL_DeleteImage(); }
 

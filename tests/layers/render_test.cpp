@@ -22,8 +22,7 @@ class Render : public ::testing::Test {
   protected:
     void SetUp() override {
         VEL_CreateImage(nullptr, kW, kH, 8, 0);
-        vel::engine().doc.view_width = 4096;
-        vel::engine().doc.view_height = 4096;
+        VEL_SetViewSize(4096, 4096);
         VEL_CreateLayer(1, kW, kH);
         VEL_SetLayerOptions(1, 1, 0, 100, "Normal");
         VEL_CreateLayer(2, kW, kH);
@@ -31,7 +30,7 @@ class Render : public ::testing::Test {
         VEL_SetLayer(2);
     }
     void TearDown() override {
-        vel::engine().paint.paint_layer.pixels.release();
+        VEL_DisplayMask(0);
         VEL_DeleteImage();
     }
 
@@ -43,17 +42,7 @@ class Render : public ::testing::Test {
         uint16_t* p = px + 4 * (y * kW + x);
         p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
     }
-    static void scale(int32_t n, int32_t d) {
-        vel::engine().doc.scale_n = n;
-        vel::engine().doc.scale_d = d;
-    }
-    static uint16_t* make_paint_layer() {
-        vel::LayerSlot& p = vel::engine().paint.paint_layer;
-        EXPECT_TRUE(p.pixels.allocate(kW * kH * 4));
-        std::memset(p.pixels.data(), 0, p.pixels.bytes());
-        p.width = kW, p.height = kH, p.pitch = 4 * kW, p.opacity = 256, p.mode = 0;
-        return p.pixels.data();
-    }
+    static void scale(int32_t n, int32_t d) { VEL_SetScale(n, d); }
 
     // Renders into a bitmap of `rows` rows of `stride` bytes, pre-filled so
     // that untouched bytes show.
@@ -124,8 +113,7 @@ TEST_F(Render, OutputSizeFollowsTheScale) {
     }
     // The view size limits columns and rows.
     scale(3, 1);
-    vel::engine().doc.view_width = 7;
-    vel::engine().doc.view_height = 2;
+    VEL_SetViewSize(7, 2);
     auto bmp = render(0, 0, 10, 4, 100, 13);
     EXPECT_EQ(written_columns(bmp, 100), 7);
     EXPECT_EQ(bmp[100 * 1], 0xFF);
@@ -159,9 +147,9 @@ TEST_F(Render, NegativeOriginStartsAtTheCanvasEdgeAndWidthIsClipped) {
 }
 
 TEST_F(Render, NothingIsDrawnWithoutCurrentLayerViewSizeOrScale) {
-    vel::engine().doc.view_width = 0;
+    VEL_SetViewSize(0, 100);
     EXPECT_EQ(written_columns(render(0, 0, 10, 1, 30, 1), 30), 0);
-    vel::engine().doc.view_width = 100;
+    VEL_SetViewSize(100, 100);
     scale(0, 1);
     EXPECT_EQ(written_columns(render(0, 0, 10, 1, 30, 1), 30), 0);
     scale(1, 1);
@@ -191,7 +179,9 @@ TEST_F(Render, LayerMaskShowsNothingOfItselfAndMasksTheEntryBelow) {
 
 TEST_F(Render, StrokeShowsAboveAHiddenCurrentLayer) {
     VEL_SetLayerOptions(2, 0, 0, 100, "Normal");
-    uint16_t* paint = make_paint_layer();
+    VEL_CreatePaintLayer(100, "Normal");
+    uint16_t* paint = vel::engine().paint.paint_layer.pixels.data();
+    ASSERT_NE(paint, nullptr);
     set(paint, 0, 0, {0, 0x8000, 0, 65535});
     auto bmp = render(0, 0, 2, 1, 6, 1);
     EXPECT_EQ(bmp[0], 0);
@@ -203,10 +193,10 @@ TEST_F(Render, StrokeShowsAboveAHiddenCurrentLayer) {
 TEST_F(Render, TracingAveragesWithTheTraceLayer) {
     VEL_CreateLayer(0, kW, kH);
     fill(plane(0), {0, 0, 0, 0});  // trace alpha is not used
-    vel::engine().doc.tracing_mode = 1;
+    VEL_SetTracingMode(1);
     auto bmp = render(0, 0, 2, 1, 6, 1);
     EXPECT_EQ(bmp[0], 0x7F);  // (0 + 0xFFFF) >> 1 = 0x7FFF
-    vel::engine().doc.tracing_mode = 0;
+    VEL_SetTracingMode(0);
     bmp = render(0, 0, 2, 1, 6, 1);
     EXPECT_EQ(bmp[0], 0xFF);
 }
@@ -216,7 +206,7 @@ TEST_F(Render, MaskTintMixesTheCellColourByOverlayMode) {
     fill(plane(1), {0x8000, 0x4000, 0x2000, 65535});
     VEL_SetMaskOptions(200, 100, 50, 10, 20, 30, 0);
     vel::MaskState& m = vel::engine().mask;
-    m.display = 1;
+    VEL_DisplayMask(1);
     m.values[0] = 0;        // closed, cell p = 0: colour B
     m.values[32] = 0x4000;  // partly closed, cell p = 1: colour A
     auto mix = [](uint32_t mv, uint32_t c, uint32_t t) {
@@ -233,7 +223,7 @@ TEST_F(Render, MaskTintMixesTheCellColourByOverlayMode) {
     EXPECT_EQ(bmp[0], mix(0, 0x2000, 30 * 256));
     EXPECT_EQ(bmp[3 * 32 + 2], mix(0x4000, 0x8000, 200 * 256));
 
-    m.enabled = 0;  // shown only while the mask is in force
+    VEL_EnableMask(0);  // shown only while the mask is in force
     bmp = render(0, 0, 1, 1, 3, 1);
     EXPECT_EQ(bmp[0], 0x20);
 }

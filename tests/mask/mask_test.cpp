@@ -50,9 +50,9 @@ TEST_F(Mask, GetMask64ReadsZeroOutsideDisabledOrWithoutLayer) {
     EXPECT_EQ(VEL_GetMask64(-1, 0), 0);
     EXPECT_EQ(VEL_GetMask64(kW, 0), 0);
     EXPECT_EQ(VEL_GetMask64(0, kH), 0);
-    vel::engine().mask.enabled = 0;
+    VEL_EnableMask(0);
     EXPECT_EQ(VEL_GetMask64(0, 0), 0);
-    vel::engine().mask.enabled = 1;
+    VEL_EnableMask(1);
     VEL_DeleteLayer(2);
     EXPECT_EQ(VEL_GetMask64(0, 0), 0);
 }
@@ -254,7 +254,7 @@ TEST_F(Mask, ApplyMaskToAlphaScalesByTheHighByte) {
     std::vector<uint8_t> img(kN * 4, 200);
     mask()[0] = 0x8000;
     mask()[1] = 0;
-    vel::engine().mask.enabled = 0;  // the RGBA32 form applies whatever the flag says
+    VEL_EnableMask(0);  // the RGBA32 form applies whatever the flag says
     VEL_ApplyMaskToAlpha_RGBA32(img.data());
     EXPECT_EQ(img[3], (128 * 200) >> 8);
     EXPECT_EQ(img[7], 0);
@@ -268,10 +268,10 @@ TEST_F(Mask, ApplyMaskToProcessingSourceHonoursTheEnabledFlag) {
     ASSERT_TRUE(e.ipl.IPLSrcBuffer32.allocate(kN * 4));
     std::memset(e.ipl.IPLSrcBuffer32.data(), 100, kN * 4);
     mask()[0] = 0;
-    vel::engine().mask.enabled = 0;
+    VEL_EnableMask(0);
     VEL_ApplyMaskToAlpha_IPLSrcRGBA();
     EXPECT_EQ(e.ipl.IPLSrcBuffer32[3], 100);
-    vel::engine().mask.enabled = 1;
+    VEL_EnableMask(1);
     VEL_ApplyMaskToAlpha_IPLSrcRGBA();
     EXPECT_EQ(e.ipl.IPLSrcBuffer32[3], 0);
     EXPECT_EQ(e.ipl.IPLSrcBuffer32[7], (255 * 100) >> 8);
@@ -308,7 +308,7 @@ TEST_F(Mask, ClearMaskedBlendsThroughTheMask) {
     VEL_ClearMasked(200, 0, 0, 9);
     EXPECT_EQ(px[12], ((200u * 0x8000) + ((half * (65535 - 0x8000)) >> 8)) >> 8);
 
-    vel::engine().mask.enabled = 0;
+    VEL_EnableMask(0);
     VEL_ClearMasked(1, 2, 3, 4);
     EXPECT_EQ(px[4], 0x100);
     EXPECT_EQ(px[7], 0x400);
@@ -338,7 +338,7 @@ TEST_F(Mask, ClearMaskedAlphaLoadsThroughTheMask) {
     EXPECT_EQ(px[12], 0x2000);            // a transparent pixel takes the colour
     EXPECT_EQ(px[15], (0x50u * w) >> 8);  // and the weighted alpha
 
-    vel::engine().mask.enabled = 0;
+    VEL_EnableMask(0);
     VEL_ClearMaskedAlpha(1, 2, 3, 4);
     EXPECT_EQ(px[4], 0x100);
     EXPECT_EQ(px[7], 0x400);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -84,9 +85,10 @@ TEST_F(BlendBuffer, LoadsMatchTheReferenceInsideAndAcrossTheEdges) {
         bool mask;
     };
     const Case cases[] = {
-        {20, 20, 0, 0, false}, {20, 20, 256, 0, false},        {20, 20, 100, 0, false},
-        {1, 2, 100, 0, false}, {kW - 2, kH - 1, 37, 0, false}, {0, 0, 256, 0, false},
-        {2, 1, 100, 1, false}, {30, 30, 100, 0, true},         {kW - 1, 3, 200, 1, true},
+        {20, 20, 0, 0, false},       {20, 20, 256, 0, false},        {20, 20, 100, 0, false},
+        {1, 2, 100, 0, false},       {kW - 2, kH - 1, 37, 0, false}, {0, 0, 256, 0, false},
+        {2, 1, 100, 1, false},       {30, 30, 100, 0, true},         {kW - 1, 3, 200, 1, true},
+        {-100000, 5, 100, 0, false},  // wholly off the canvas: all fill
     };
     fill_layer_pattern(2);
     for (int32_t i = 0; i < kW * kH; ++i) engine().mask.values[i] = static_cast<uint16_t>(i * 4099);
@@ -170,6 +172,17 @@ TEST_F(BlendBuffer, EachLoaderReadsItsOwnSurface) {
     EXPECT_EQ(blend_px(3, 3)[0], 65535 - 0x0123);
 }
 
+TEST_F(BlendBuffer, PositionsAtTheEndsOfTheRangeAreSafe) {
+    const uint16_t* src = engine().layers.slots[2].pixels.data();
+    for (int32_t x : {INT32_MIN, INT32_MAX}) {
+        copy_blend_buffer(engine(), x, x == INT32_MIN ? INT32_MAX : INT32_MIN, src, 100, 0);
+        EXPECT_EQ(blend_px(0, 0)[0], primary()[0]);
+        copy_blend_buffer_mask(engine(), x, x, 100);
+    }
+    uint8_t rgba[4 * 4] = {};
+    VEL_AdjustRGBA32RectByMaskAndTexture(rgba, INT32_MIN, INT32_MAX, 2, 2);
+}
+
 TEST_F(BlendBuffer, NothingIsLoadedWithBlendingOff) {
     fill_blend(0x0123);
     VEL_SetBlendStrength(0);
@@ -222,6 +235,8 @@ TEST_F(BlendBuffer, FiltersTheSquareInUse) {
         {290, 0, {0, 1, 65535, 5}, {65535, 65534, 0, 5}},
         {291, 50, {32766, 32767, 32768, 5}, {0, 32767, 32768, 5}},  // t = 32767
         {292, 50, {32766, 32767, 32768, 5}, {32766, 32767, 65280, 5}},
+        {291, -1, {0, 1, 65535, 5}, {0, 1, 65535, 5}},  // nothing lies below a negative level
+        {292, 200, {0, 65535, 65535, 5}, {0, 65535, 65535, 5}},
         {288, 50, {1, 2, 3, 4}, {1, 2, 3, 4}},
         {293, 50, {1, 2, 3, 4}, {1, 2, 3, 4}},
     };

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "paint_fixture.h"
+#include "reference_model.h"
 
 namespace vel::test {
 namespace {
@@ -288,6 +290,38 @@ TEST_F(Dab, MaskMakerPaintsOpenness) {
     dab(20, 20, 0xFF00, 0xFF00, 0xFF00);  // erasing opens
     EXPECT_GT(mask[static_cast<size_t>(20) * kW + 20], want);
     EXPECT_EQ(brush().erase, 1);  // only the image renderer clears it
+}
+
+TEST_F(Dab, PixelLuminanceVariationRestartsFromTheDabColour) {
+    PaintState& p = engine().paint;
+    p.pix_color_vary.data.release();
+    p.pix_lum_vary.data.release();
+    VEL_SetRandomSeed(77);
+    VEL_SetPixColorVary(40);
+    VEL_SetPixLumVary(60);
+    VEL_SetSize(1);
+    flat_tip(65535);
+    // Both tables come from a fresh seeding; then the dab draws one start per table for its row.
+    RefRng r{77};
+    std::vector<uint8_t> ctab(3 * kS), ltab(3 * kS);
+    for (auto& b : ctab) b = static_cast<uint8_t>(r.next() % 1000);
+    r.state = 77;
+    for (auto& b : ltab) b = static_cast<uint8_t>(r.next() % 256);
+    const uint8_t cb = ctab[static_cast<size_t>(r.next() % kS)];
+    const uint8_t lb = ltab[static_cast<size_t>(r.next() % kS)];
+    dab(10, 10, 0x8000, 0x2000, 0xF000);
+
+    const double f = (128 - (60 >> 1) + (lb % 60)) * 0.00390625;
+    const uint32_t c0[3] = {0x8000, 0x2000, 0xF000};
+    for (int ch = 0; ch < 3; ++ch) {
+        const double v =
+            f > 0.5 ? c0[ch] + (65535 - c0[ch]) * ((f - 0.5) * 2) : c0[ch] - c0[ch] * ((0.5 - f) * 2);
+        EXPECT_EQ(px(10, 10)[ch], static_cast<uint32_t>(v)) << ch;
+    }
+    const int64_t alpha = std::clamp<int64_t>(65535 + (40 - 2 * (cb % 40)) * 128, 0, 65535);
+    EXPECT_EQ(px(10, 10)[3], (65535u * static_cast<uint32_t>(alpha)) >> 16);
+    p.pix_color_vary.data.release();
+    p.pix_lum_vary.data.release();
 }
 
 TEST_F(Dab, NoDestinationOrBadSizesDrawNothing) {

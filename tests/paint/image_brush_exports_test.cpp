@@ -60,6 +60,22 @@ TEST_F(ImageBrushExports, HostPicturesBeyondSLeaveTheBrush) {
     EXPECT_STREQ(VEL_GetLastError(), "");
 }
 
+TEST_F(ImageBrushExports, OutOfRangeHostValuesStayDefined) {
+    // Channels keep the low 16 bits of value * 257; keep percentages far out
+    // of range neither overflow nor reach outside the blend buffer.
+    VEL_FillImageBrush(256, -1, INT32_MAX);
+    EXPECT_EQ(ib().source[0], static_cast<uint16_t>(256u * 257u));
+    EXPECT_EQ(ib().source[1], static_cast<uint16_t>(0xFFFFFFFFu * 257u));
+    VEL_ColorImageBrush(INT32_MIN, 0, 0);
+    for (int32_t p : {INT32_MIN, -1, 101, INT32_MAX}) {
+        VEL_CopyFromImageBrush(p);
+        VEL_RotateImageBrush(p);
+        VEL_CopyFromImageBrushRotate(p);
+    }
+    VEL_CopyFromImageBrushArray(1e30f);
+    EXPECT_STREQ(VEL_GetLastError(), "");
+}
+
 TEST_F(ImageBrushExports, GuardedOperationsRecordTheirMessages) {
     struct Case {
         const char* message;

@@ -19,7 +19,12 @@ class DocumentTest : public ::testing::Test {
     static constexpr int32_t kH = 48;
     static constexpr int32_t kS = 32;
 
-    void SetUp() override { VEL_CreateImage(nullptr, kW, kH, kS, 0); }
+    // Every test starts from the state the library has at load, so tests do
+    // not depend on the order they run in within one process.
+    void SetUp() override {
+        engine() = Engine{};
+        VEL_CreateImage(nullptr, kW, kH, kS, 0);
+    }
     void TearDown() override {
         allocation_failures_off();
         VEL_DeleteImage();

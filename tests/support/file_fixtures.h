@@ -67,14 +67,15 @@ inline std::vector<uint8_t> pattern(int32_t w, int32_t h, int32_t channels, uint
     return p;
 }
 
-// A picture of flat 8 x 8 blocks, which lossy codecs keep nearly exactly.
-inline std::vector<uint8_t> blocks(int32_t w, int32_t h, int32_t channels) {
+// A picture of flat `size` x `size` blocks, which lossy codecs keep nearly
+// exactly (16 also survives 2 x 2 chroma subsampling).
+inline std::vector<uint8_t> blocks(int32_t w, int32_t h, int32_t channels, int32_t size = 8) {
     std::vector<uint8_t> p(static_cast<size_t>(w) * h * channels);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             for (int32_t c = 0; c < channels; ++c)
                 p[(static_cast<size_t>(y) * w + x) * channels + c] =
-                    c == 3 ? 255 : static_cast<uint8_t>(((x / 8) * 60 + (y / 8) * 100 + c * 70) & 0xFF);
+                    c == 3 ? 255 : static_cast<uint8_t>(((x / size) * 60 + (y / size) * 100 + c * 70) & 0xFF);
     return p;
 }
 
@@ -120,9 +121,11 @@ inline std::string magick_query(const std::string& path, const std::string& form
 }
 
 // The pixels of any file as RGBA through ImageMagick; empty on failure.
+// ImageMagick keeps a file's row order as a separate orientation (TGA's
+// origin flag), which -auto-orient applies.
 inline std::vector<uint8_t> magick_rgba(const std::string& path) {
     const std::string out = scratch("magick-out.rgba");
-    if (!run_magick("'" + path + "[0]' -depth 8 rgba:'" + out + "'")) return {};
+    if (!run_magick("'" + path + "[0]' -auto-orient -depth 8 rgba:'" + out + "'")) return {};
     return file_bytes(out);
 }
 

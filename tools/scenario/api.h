@@ -83,7 +83,13 @@
     X(VEL_IPLAllocDstBuffer32)         \
     X(VEL_IPLFreeSrcBuffer32)          \
     X(VEL_IPLFreeDstBuffer32)          \
-    X(VEL_IPLPhotoPop)
+    X(VEL_IPLPhotoPop)                 \
+    X(VEL_SetBlendStrength)            \
+    X(VEL_CopyBlendBufferSurface)      \
+    X(VEL_FilterBlendBuffer)           \
+    X(VEL_AdjustRGBA32PreFilter)       \
+    X(VEL_AdjustRGBA32PostFilter)      \
+    X(VEL_CreateBlobFromImage)
 
 struct Api {
 #define VEL_SCENARIO_POINTER(name) decltype(&::name) name = nullptr;

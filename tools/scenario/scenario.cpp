@@ -324,6 +324,41 @@ void undo_levels(const Api& api, Digest& d) {
     d.add(static_cast<uint32_t>(api.VEL_GetCurrentUndoMemory()));
 }
 
+// A stroke with pick-up and remix committed in Multiply, undone and redone,
+// then the blend buffer filter and the alpha utilities.
+void strokes_and_undo(const Api& api, Digest& d) {
+    api.VEL_SetLayer(2);
+    api.VEL_SetSize(12);
+    api.VEL_SetAlpha(100);
+    api.VEL_SetDensity(256);
+    api.VEL_SetTool(1.0f, 0, 0, 0, 96, 0, 0, 150, 40, 1, 0, 0, 0, "", "", 0);
+    api.VEL_SetColor(200, 60, 30);
+    api.VEL_CreatePaintLayer(60, "Multiply");
+    api.VEL_CopyBlendBufferSurface(10, 12, 64, 0);
+    for (int32_t i = 0; i < 8; ++i) api.VEL_DrawDabGrit(10 + 5 * i, 12 + 2 * i, 0xC800, 0x3C00, 0x1E00);
+    api.VEL_MergePaintLayer(2);
+    api.VEL_SaveUndoBuffer(1, 0);
+    add_layer(api, d, 2);
+    api.VEL_Undo();
+    add_layer(api, d, 2);
+    api.VEL_Redo();
+    add_layer(api, d, 2);
+    d.add(static_cast<uint32_t>(api.VEL_GetUndoCount()));
+    d.add(static_cast<uint32_t>(api.VEL_GetRedoCount()));
+    d.add(static_cast<uint32_t>(api.VEL_CanUndo()));
+    api.VEL_FilterBlendBuffer(289, 0);
+    api.VEL_SetBlendStrength(0);
+    api.VEL_SetTool(1.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
+
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 37);
+    api.VEL_AdjustRGBA32PreFilter(rgba.data(), kW, kH);
+    api.VEL_AdjustRGBA32PostFilter(rgba.data(), kW, kH);
+    for (uint8_t v : rgba) d.add(v);
+    api.VEL_CreateBlobFromImage(5, 1);
+    add_layer(api, d, 5);
+}
+
 void host_utilities(const Api& api, Digest& d) {
     uint8_t src[37];
     for (uint8_t i = 0; i < sizeof src; ++i) src[i] = static_cast<uint8_t>(i * 7);
@@ -363,6 +398,7 @@ const Step kSteps[] = {
     {"run lengths", run_lengths},
     {"photo pop", photo_pop},
     {"undo levels", undo_levels},
+    {"strokes and undo", strokes_and_undo},
     {"host utilities", host_utilities},
     {"resize and delete", resize_and_delete},
 };

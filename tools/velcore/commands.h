@@ -2,6 +2,8 @@
 // the engine only through velcore.h.
 #pragma once
 
+#include <cstdint>
+
 struct Command {
     const char* name;
     const char* usage;
@@ -9,6 +11,12 @@ struct Command {
 };
 
 int cmd_demo(int argc, char** argv);
+int cmd_convert(int argc, char** argv);
+int cmd_render(int argc, char** argv);
+
+// Renders the whole canvas at zoom n/d through the engine's view and writes it
+// as a 24-bit PNG; false when the view is empty or the file was not written.
+bool write_view_png(const char* path, int32_t canvas_w, int32_t canvas_h, int32_t zoom_n, int32_t zoom_d);
 
 // Parts of the demo that live in their own files.
 void demo_image_brush();

@@ -1,6 +1,7 @@
 // The demo: builds a document the way a host does and reports what the engine
 // holds.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "commands.h"
@@ -50,6 +51,20 @@ int cmd_demo(int argc, char** argv) {
     report("layers 2 and 3 swapped");
     const int strokes = demo_strokes(kWidth, kHeight, out_dir);
     report("strokes painted");
+    // The composed page, streamed row by row to a PNG.
+    const std::string page = std::string(out_dir) + "/demo.png";
+    VEL_SavePageToFileRGB24(page.c_str(), ".png", 72);
+    std::printf("page written to %s (%d dpi read back)\n", page.c_str(), VEL_GetDPIFromFile(page.c_str()));
+    // The host's view of the same document beside the page: reduced by 2,
+    // with the top-left quarter masked and tinted.
+    const std::string view = std::string(out_dir) + "/view.png";
+    VEL_ClearMask(0, 0, 0);
+    std::vector<uint8_t> grey(static_cast<size_t>(kWidth / 2) * (kHeight / 2) * 3, 200);
+    VEL_LoadMask(grey.data(), (kWidth / 2) * 3, kWidth / 2, kHeight / 2);
+    VEL_SetMaskOptions(255, 80, 80, 80, 80, 255, 0);
+    VEL_DisplayMask(1);
+    if (write_view_png(view.c_str(), kWidth, kHeight, 1, 2)) std::printf("view written to %s\n", view.c_str());
+    VEL_DisplayMask(0);
     VEL_DeleteImage();
     report("document deleted");
     return strokes;

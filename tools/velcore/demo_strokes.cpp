@@ -1,5 +1,6 @@
 #include "demo_strokes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -68,22 +69,6 @@ uint32_t layer_checksum(int32_t slot, int32_t w, int32_t h) {
     return sum;
 }
 
-bool write_page(int32_t w, int32_t h, const std::string& path) {
-    std::vector<uint16_t> page(static_cast<size_t>(w) * h * 4);
-    VEL_Merge(page.data());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
-    bool ok = true;
-    for (int32_t y = 0; y < h && ok; ++y) {
-        for (int32_t x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<uint8_t>(page[(y * w + x) * 4 + c] >> 8);
-        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
-    }
-    return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int demo_strokes(int32_t width, int32_t height, const char* out_dir) {
@@ -114,11 +99,16 @@ int demo_strokes(int32_t width, int32_t height, const char* out_dir) {
     std::printf("redo: redo steps %d, smear restored: %s\n", VEL_GetRedoCount(),
                 layer_checksum(2, width, height) == painted ? "yes" : "no");
 
-    const std::string path = std::string(out_dir) + "/page.ppm";
-    if (!write_page(width, height, path)) {
-        std::fprintf(stderr, "velcore demo: cannot write %s\n", path.c_str());
+    const std::string path = std::string(out_dir) + "/page.png";
+    VEL_SetLastError("");
+    VEL_SavePageToFileRGB24(path.c_str(), ".png", 96);
+    FILE* written = std::fopen(path.c_str(), "rb");
+    if (!written || VEL_GetLastError()[0] != '\0') {
+        if (written) std::fclose(written);
+        std::fprintf(stderr, "velcore demo: cannot write %s (%s)\n", path.c_str(), VEL_GetLastError());
         return 1;
     }
+    std::fclose(written);
     std::printf("page written to %s\n", path.c_str());
     return 0;
 }

@@ -6,5 +6,5 @@
 
 // Paints into the current document (width x height, background in slot 1,
 // painting layers in slots 2 and 3) and writes the flattened page as
-// "<out_dir>/page.ppm". Returns 0 on success.
+// "<out_dir>/page.png". Returns 0 on success.
 int demo_strokes(int32_t width, int32_t height, const char* out_dir);

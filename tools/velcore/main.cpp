@@ -9,6 +9,9 @@ namespace {
 
 const Command kCommands[] = {
     {"demo", "demo [OUT_DIR]          build a small document and report its state", cmd_demo},
+    {"convert", "convert IN OUT [--dpi N] convert an image file by OUT's extension", cmd_convert},
+    {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
+     cmd_render},
 };
 
 void usage() {
