@@ -185,21 +185,39 @@ void add_view(const Api& api, Digest& d, int32_t scale_n, int32_t scale_d) {
     api.VEL_SetScale(1, 1);
 }
 
-// A plain round brush whose tip gain (a float argument) is below one,
-// committed with Multiply; the view is drawn with the stroke in progress.
+struct Brush {
+    int32_t size, opacity, density;
+    float tip_gain;  // the one float argument of the tool
+    int32_t grit_cell, cell_threshold, fill_threshold, softness, color_variation, grit_length;
+    int32_t blend, primary, remix;
+};
+
+// Selects the layer and the brush, and starts a stroke in colour (r, g, b).
+void start_stroke(const Api& api, int32_t slot, const Brush& b, int32_t r, int32_t g, int32_t bl,
+                  int32_t merge_opacity, const char* mode) {
+    api.VEL_SetLayer(slot);
+    api.VEL_SetSize(b.size);
+    api.VEL_SetAlpha(b.opacity);
+    api.VEL_SetDensity(b.density);
+    api.VEL_SetTool(b.tip_gain, b.grit_cell, b.cell_threshold, b.fill_threshold, b.softness,
+                    b.color_variation, b.grit_length, b.blend, b.primary, b.remix, 0, 0, 0, "", "", 0);
+    api.VEL_SetColor(r, g, bl);
+    api.VEL_CreatePaintLayer(merge_opacity, mode);
+}
+
+void commit_stroke(const Api& api, int32_t slot) {
+    api.VEL_MergePaintLayer(slot);
+    api.VEL_SaveUndoBuffer(1, 0);
+}
+
+// A plain round brush whose tip gain is below one, committed with Multiply;
+// the view is drawn with the stroke in progress.
 void stroke(const Api& api, Digest& d) {
-    api.VEL_SetLayer(2);
     api.VEL_SetViewSize(kW * 2, kH * 2);
-    api.VEL_SetSize(9);
-    api.VEL_SetAlpha(90);
-    api.VEL_SetDensity(256);
-    api.VEL_SetTool(0.6f, 0, 0, 0, 96, 0, 0, 0, 0, 0, 0, 0, 0, "", "", 0);
-    api.VEL_SetColor(200, 60, 30);
-    api.VEL_CreatePaintLayer(80, "Multiply");
+    start_stroke(api, 2, {9, 90, 256, 0.6f, 0, 0, 0, 96, 0, 0, 0, 0, 0}, 200, 60, 30, 80, "Multiply");
     dabs(api, 24, 200, 60, 30);
     add_view(api, d, 1, 1);
-    api.VEL_MergePaintLayer(2);
-    api.VEL_SaveUndoBuffer(1, 0);
+    commit_stroke(api, 2);
     add_layer(api, d, 2);
     d.add(static_cast<uint32_t>(api.VEL_GetUndoCount()));
 }
@@ -207,17 +225,11 @@ void stroke(const Api& api, Digest& d) {
 // Grit, colour variation, smearing and a rotated tip (sine and cosine of
 // the angle) into the alpha-locked layer.
 void gritty_rotated_stroke(const Api& api, Digest& d) {
-    api.VEL_SetLayer(3);
-    api.VEL_SetSize(12);
-    api.VEL_SetAlpha(75);
-    api.VEL_SetDensity(150);
     api.VEL_SetRotateBrushMode(1, 30);
-    api.VEL_SetTool(1.25f, 3, 170, 200, 32, 600, 12, 120, 40, 1, 0, 0, 0, "", "", 0);
-    api.VEL_SetColor(40, 200, 120);
-    api.VEL_CreatePaintLayer(90, "Screen");
+    start_stroke(api, 3, {12, 75, 150, 1.25f, 3, 170, 200, 32, 600, 12, 120, 40, 1}, 40, 200, 120, 90,
+                 "Screen");
     dabs(api, 20, 40, 200, 120);
-    api.VEL_MergePaintLayer(3);
-    api.VEL_SaveUndoBuffer(1, 0);
+    commit_stroke(api, 3);
     api.VEL_SetRotateBrushMode(0, 0);
     add_layer(api, d, 3);
     add_state(api, d);
@@ -327,17 +339,10 @@ void undo_levels(const Api& api, Digest& d) {
 // A stroke with pick-up and remix committed in Multiply, undone and redone,
 // then the blend buffer filter and the alpha utilities.
 void strokes_and_undo(const Api& api, Digest& d) {
-    api.VEL_SetLayer(2);
-    api.VEL_SetSize(12);
-    api.VEL_SetAlpha(100);
-    api.VEL_SetDensity(256);
-    api.VEL_SetTool(1.0f, 0, 0, 0, 96, 0, 0, 150, 40, 1, 0, 0, 0, "", "", 0);
-    api.VEL_SetColor(200, 60, 30);
-    api.VEL_CreatePaintLayer(60, "Multiply");
+    start_stroke(api, 2, {12, 100, 256, 1.0f, 0, 0, 0, 96, 0, 0, 150, 40, 1}, 200, 60, 30, 60, "Multiply");
     api.VEL_CopyBlendBufferSurface(10, 12, 64, 0);
     for (int32_t i = 0; i < 8; ++i) api.VEL_DrawDabGrit(10 + 5 * i, 12 + 2 * i, 0xC800, 0x3C00, 0x1E00);
-    api.VEL_MergePaintLayer(2);
-    api.VEL_SaveUndoBuffer(1, 0);
+    commit_stroke(api, 2);
     add_layer(api, d, 2);
     api.VEL_Undo();
     add_layer(api, d, 2);
