@@ -84,6 +84,7 @@
     X(VEL_IPLFreeSrcBuffer32)          \
     X(VEL_IPLFreeDstBuffer32)          \
     X(VEL_IPLPhotoPop)                 \
+    X(VEL_IPLImageProcess)             \
     X(VEL_SetBlendStrength)            \
     X(VEL_CopyBlendBufferSurface)      \
     X(VEL_FilterBlendBuffer)           \

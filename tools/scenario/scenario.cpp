@@ -327,6 +327,28 @@ void photo_pop(const Api& api, Digest& d) {
     add_state(api, d);
 }
 
+// Named effects on the current layer through the processing buffers.
+void named_effects(const Api& api, Digest& d) {
+    const char* const names[] = {"Anti Alias",     "Adaptive Blur", "Detail Blur",     "Value Blur",
+                                 "Hyper Contrast", "Adjust Lab",    "Basic Threshold", "Line Art Cleaner",
+                                 "Bas Relief",     "Vignette",      "no such effect"};
+    api.VEL_IPLInit(0);
+    api.VEL_SetLayer(3);
+    for (const char* name : names) {
+        api.VEL_IPLAllocSrcBuffer32();
+        api.VEL_IPLAllocDstBuffer32();
+        const int32_t result = api.VEL_IPLImageProcess(0, name, 7, 600, 350, 800, 120, 500, 900, 1, 2, 1, 0,
+                                                       1, 0, 0, 0, 30, 140, 220, "");
+        d.add_text(name);
+        d.add(static_cast<uint32_t>(result));
+        add_layer(api, d, 3);
+        api.VEL_IPLFreeDstBuffer32();
+        api.VEL_IPLFreeSrcBuffer32();
+    }
+    api.VEL_IPLExit();
+    add_state(api, d);
+}
+
 void undo_levels(const Api& api, Digest& d) {
     api.VEL_SaveUndoBackBuffer(2);
     d.add(static_cast<uint32_t>(api.VEL_GetUndoCount()));
@@ -402,6 +424,7 @@ const Step kSteps[] = {
     {"render", render},
     {"run lengths", run_lengths},
     {"photo pop", photo_pop},
+    {"named effects", named_effects},
     {"undo levels", undo_levels},
     {"strokes and undo", strokes_and_undo},
     {"host utilities", host_utilities},
