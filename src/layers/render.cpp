@@ -186,13 +186,16 @@ inline void resolve(const Accumulator& acc, uint32_t px[4]) {
 struct Finish {
     const uint16_t* trace_row;  // null unless tracing
     const uint16_t* mask_row;   // null unless the mask is shown
-    const MaskState* mask;
+    uint32_t tint_a[3];         // the cell colours, each component << 8
+    uint32_t tint_b[3];
+    bool halve;  // overlay mode 0: the tint takes half as much
     int32_t cy;
 };
 
 // Trace, checkerboard and mask tint of one composed pixel; writes B, G, R.
+template <bool kTrace, bool kTint>
 inline void finish_pixel(const Finish& f, int32_t cx, uint32_t px[4], uint8_t out[3]) {
-    if (f.trace_row) {
+    if constexpr (kTrace) {
         const uint16_t* t = f.trace_row + 4 * static_cast<std::size_t>(cx);
         for (int c = 0; c < 3; ++c) px[c] = (t[c] + px[c]) >> 1;
     }
@@ -202,14 +205,14 @@ inline void finish_pixel(const Finish& f, int32_t cx, uint32_t px[4], uint8_t ou
         const uint32_t cell = odd ? 0x9FFF : 0xFFFF;
         for (int c = 0; c < 3; ++c) px[c] = (((a * px[c]) >> 8) + ((cell * (65535 - a)) >> 8)) >> 8;
     }
-    if (f.mask_row) {
+    if constexpr (kTint) {
         uint32_t m = f.mask_row[cx];
         if (m < 0xFFFF) {
-            if (f.mask->overlay_mode == 0) m = (m >> 1) + 0x7FFF;
-            const int32_t* tint = odd ? f.mask->tint_a : f.mask->tint_b;
+            if (f.halve) m = (m >> 1) + 0x7FFF;
+            const uint32_t* tint = odd ? f.tint_a : f.tint_b;
             for (int c = 0; c < 3; ++c)
-                out[2 - c] = static_cast<uint8_t>(
-                    (((m * px[c]) >> 8) + (((65535 - m) * static_cast<uint32_t>(tint[c])) >> 8)) >> 16);
+                out[2 - c] =
+                    static_cast<uint8_t>((((m * px[c]) >> 8) + (((65535 - m) * tint[c]) >> 8)) >> 16);
             return;
         }
     }
@@ -217,6 +220,29 @@ inline void finish_pixel(const Finish& f, int32_t cx, uint32_t px[4], uint8_t ou
     out[1] = static_cast<uint8_t>(px[1] >> 8);
     out[2] = static_cast<uint8_t>(px[0] >> 8);
 }
+
+// Finishes a stacked chunk into output columns from `c` on, each stacked pixel
+// written `repeat` times, never past column `cols`. Returns the next column.
+template <bool kTrace, bool kTint>
+int64_t finish_chunk(const Finish& f, const Accumulator* chunk, const RowSpan& span, int32_t repeat,
+                     int64_t c, int64_t cols, uint8_t* out) {
+    for (int32_t k = 0; k < span.count; ++k) {
+        uint32_t px[4];
+        resolve(chunk[k], px);
+        uint8_t bgr[3];
+        finish_pixel<kTrace, kTint>(f, span.x0 + k * span.step, px, bgr);
+        if (repeat == 1) {
+            std::memcpy(out + 3 * c, bgr, 3);
+            ++c;
+            continue;
+        }
+        for (int32_t rep = 0; rep < repeat && c < cols; ++rep, ++c) std::memcpy(out + 3 * c, bgr, 3);
+    }
+    return c;
+}
+
+using FinishFn = int64_t (*)(const Finish&, const Accumulator*, const RowSpan&, int32_t, int64_t, int64_t,
+                             uint8_t*);
 
 }  // namespace
 
@@ -269,6 +295,15 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
     const bool tint =
         e.mask.display && e.mask.enabled && e.mask.values && e.mask.values.size() >= d.pixel_count();
 
+    Finish fin{};
+    for (int c = 0; c < 3; ++c) {
+        fin.tint_a[c] = static_cast<uint32_t>(e.mask.tint_a[c]);
+        fin.tint_b[c] = static_cast<uint32_t>(e.mask.tint_b[c]);
+    }
+    fin.halve = e.mask.overlay_mode == 0;
+    const FinishFn finish = tracing ? (tint ? finish_chunk<true, true> : finish_chunk<true, false>)
+                                    : (tint ? finish_chunk<false, true> : finish_chunk<false, false>);
+
     int32_t previous_cy = -1;
     for (int64_t r = 0; r < rows; ++r) {
         uint8_t* out = bitmap + static_cast<std::ptrdiff_t>(r) * stride;
@@ -281,11 +316,11 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
         previous_cy = cy;
         const std::size_t row_at = static_cast<std::size_t>(cy) * pitch;
 
-        const Finish fin{
-            tracing ? trace.pixels.data() + row_at : nullptr,
+        fin.trace_row = tracing ? trace.pixels.data() + row_at : nullptr;
+        fin.mask_row =
             tint ? e.mask.values.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(d.W)
-                 : nullptr,
-            &e.mask, cy};
+                 : nullptr;
+        fin.cy = cy;
         // The row goes in chunks whose accumulators stay in the first-level
         // cache while every entry is laid over them.
         int64_t c = 0;
@@ -303,17 +338,7 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
                 const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
                 row_function(en.mode, opaque)(en, row, mask_row, span, chunk);
             }
-            for (int32_t k = 0; k < span.count; ++k) {
-                uint32_t px[4];
-                resolve(chunk[k], px);
-                uint8_t bgr[3];
-                finish_pixel(fin, span.x0 + k * step, px, bgr);
-                for (int32_t rep = 0; rep < repeat && c < cols; ++rep, ++c) {
-                    out[3 * c] = bgr[0];
-                    out[3 * c + 1] = bgr[1];
-                    out[3 * c + 2] = bgr[2];
-                }
-            }
+            c = finish(fin, chunk, span, repeat, c, cols, out);
         }
     }
 }

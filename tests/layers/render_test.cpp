@@ -2,7 +2,7 @@
 // tint, and where the bytes land in the host's bitmap.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "core/engine.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "host_io.h"
 #include "velcore.h"
 
 namespace {
@@ -68,21 +69,6 @@ bool parse(int argc, char** argv, RenderArgs& a) {
     return a.out && !a.layers.empty() && a.layers.size() <= 62;
 }
 
-// Reads an image file into the engine's import buffer; its size, or false.
-bool read_image(const char* path, int32_t& w, int32_t& h) {
-    if (!VEL_ReadFromFile(path)) return false;
-    w = VEL_GetNewRGBAWidth();
-    h = VEL_GetNewRGBAHeight();
-    return w > 0 && h > 0;
-}
-
-// Loads the import buffer into a slot at the canvas origin, clipped.
-void load_into(int32_t slot, int32_t w, int32_t h) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-    VEL_GetNewRGBA32(pixels.data());
-    VEL_LoadRGBA32Layer(pixels.data(), w * 4, slot, 0, 0, w, h, 0);
-}
-
 int64_t view_side(int64_t canvas, int32_t n, int32_t d) {
     if (n == d) return canvas;
     return n < d ? canvas / d : canvas * n;
@@ -131,13 +117,13 @@ int cmd_render(int argc, char** argv) {
         }
         VEL_CreateLayer(slot, W, H);
         VEL_SetLayerOptions(slot, 1, 0, a.layers[i].opacity, a.layers[i].mode.c_str());
-        load_into(slot, w, h);
+        load_import_into(slot, w, h);
     }
     if (rc == 0 && a.trace) {
         int32_t w = 0, h = 0;
         if (read_image(a.trace, w, h)) {
             VEL_CreateLayer(0, W, H);
-            load_into(0, w, h);
+            load_import_into(0, w, h);
             VEL_SetTracingMode(1);
         } else {
             rc = fail("cannot read", a.trace);
