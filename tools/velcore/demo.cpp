@@ -44,17 +44,24 @@ int cmd_demo(int argc, char** argv) {
     VEL_GetLayerData(pixels.data(), 3);
     std::printf("layer 3 alpha after VEL_SetLayerAlpha = %04X\n", pixels[3]);
 
+    VEL_SwapLayers(2, 3);
+    report("layers 2 and 3 swapped");
+    int failures = demo_strokes(kWidth, kHeight);
+    report("strokes painted");
     demo_image_brush();
     report("image brush stamped");
 
-    VEL_SwapLayers(2, 3);
-    report("layers 2 and 3 swapped");
-    const int strokes = demo_strokes(kWidth, kHeight, out_dir);
-    report("strokes painted");
     // The composed page, streamed row by row to a PNG.
-    const std::string page = std::string(out_dir) + "/demo.png";
+    const std::string page = std::string(out_dir) + "/page.png";
+    VEL_SetLastError("");
     VEL_SavePageToFileRGB24(page.c_str(), ".png", 72);
-    std::printf("page written to %s (%d dpi read back)\n", page.c_str(), VEL_GetDPIFromFile(page.c_str()));
+    const int32_t dpi = VEL_GetDPIFromFile(page.c_str());
+    if (dpi == 0 || VEL_GetLastError()[0] != '\0') {
+        std::fprintf(stderr, "velcore demo: cannot write %s (%s)\n", page.c_str(), VEL_GetLastError());
+        ++failures;
+    } else {
+        std::printf("page written to %s (%d dpi read back)\n", page.c_str(), dpi);
+    }
     // The host's view of the same document beside the page: reduced by 2,
     // with the top-left quarter masked and tinted.
     const std::string view = std::string(out_dir) + "/view.png";
@@ -63,9 +70,10 @@ int cmd_demo(int argc, char** argv) {
     VEL_LoadMask(grey.data(), (kWidth / 2) * 3, kWidth / 2, kHeight / 2);
     VEL_SetMaskOptions(255, 80, 80, 80, 80, 255, 0);
     VEL_DisplayMask(1);
-    if (write_view_png(view.c_str(), kWidth, kHeight, 1, 2)) std::printf("view written to %s\n", view.c_str());
+    if (write_view_png(view.c_str(), kWidth, kHeight, 1, 2))
+        std::printf("view written to %s\n", view.c_str());
     VEL_DisplayMask(0);
     VEL_DeleteImage();
     report("document deleted");
-    return strokes;
+    return failures;
 }

@@ -31,6 +31,9 @@ void demo_image_brush() {
     VEL_LoadImageBrushFromRGBA32(picture.data(), kSide, kSide);
     VEL_SizeImageBrush();
 
+    // The stamps collect in the paint layer and are committed as one stroke.
+    const int32_t layer = VEL_GetLayerNum();
+    VEL_CreatePaintLayer(100, "Normal");
     VEL_CalcSpline3(60, 400, 320, 80, 580, 400, 0);
     int32_t stamps = 0;
     for (uint32_t i = 0; i < static_cast<uint32_t>(VEL_GetSplinePointCount()); i += 11, ++stamps) {
@@ -39,7 +42,8 @@ void demo_image_brush() {
         VEL_DrawDabGrit(VEL_GetSplinePointX(i), VEL_GetSplinePointY(i), 0, 0, 0);
     }
     VEL_SetImageBrushMode(0);
-    const int32_t layer = VEL_GetLayerNum();
+    VEL_MergePaintLayer(layer);
+    VEL_SaveUndoBuffer(1, 0);
     std::printf("image brush: %d stamps along the curve; layer %d at the first stamp = %08X\n", stamps, layer,
                 static_cast<uint32_t>(
                     VEL_GetRGBAAtLayer(VEL_GetSplinePointX(0) - 8, VEL_GetSplinePointY(0) - 8, layer)));

@@ -71,7 +71,7 @@ uint32_t layer_checksum(int32_t slot, int32_t w, int32_t h) {
 
 }  // namespace
 
-int demo_strokes(int32_t width, int32_t height, const char* out_dir) {
+int demo_strokes(int32_t width, int32_t height) {
     // Two clear painting layers shown plainly over the white background.
     for (int32_t slot : {2, 3}) {
         VEL_SetLayerOptions(slot, 1, 0, 100, "Normal");
@@ -99,16 +99,5 @@ int demo_strokes(int32_t width, int32_t height, const char* out_dir) {
     std::printf("redo: redo steps %d, smear restored: %s\n", VEL_GetRedoCount(),
                 layer_checksum(2, width, height) == painted ? "yes" : "no");
 
-    const std::string path = std::string(out_dir) + "/page.png";
-    VEL_SetLastError("");
-    VEL_SavePageToFileRGB24(path.c_str(), ".png", 96);
-    FILE* written = std::fopen(path.c_str(), "rb");
-    if (!written || VEL_GetLastError()[0] != '\0') {
-        if (written) std::fclose(written);
-        std::fprintf(stderr, "velcore demo: cannot write %s (%s)\n", path.c_str(), VEL_GetLastError());
-        return 1;
-    }
-    std::fclose(written);
-    std::printf("page written to %s\n", path.c_str());
     return 0;
 }
