@@ -6,6 +6,7 @@
 #include "filters/builtin_filters.h"
 #include "filters/processing_buffers.h"
 #include "paint/alpha_utilities.h"
+#include "platform/imaging/kernels.h"
 
 namespace vel {
 namespace {
@@ -36,6 +37,18 @@ void engine_filter_premultiplied(Engine& e, const EffectArgs& a) {
     store_rgba32_masked(e, e.ipl.IPLDstBuffer32.data());
 }
 
+// The source as it stands, turned grey: grey8(S) -> g; grey3(g) -> D24;
+// store D24 (colours only, through the mask).
+void grayscale(Engine& e, const EffectArgs& a) {
+    HeapBuffer<uint8_t> grey;
+    grey.allocate_or_throw(static_cast<std::size_t>(a.w) * static_cast<std::size_t>(a.h));
+    if (!imaging::to_grayscale8(e.ipl.IPLSrcBuffer32.data(), a.w, a.h, a.w * 4, 4, grey.data(), a.w)) return;
+    alloc_dst_buffer24(e);
+    const uint8_t* planes[3] = {grey.data(), grey.data(), grey.data()};
+    if (!imaging::combine_channels(planes, a.w, a.h, e.ipl.IPLDstBuffer24.data(), a.w * 3, 3)) return;
+    store_rgb24_masked(e, e.ipl.IPLDstBuffer24.data());
+}
+
 struct Effect {
     const char* name;
     EffectFn run;
@@ -52,6 +65,7 @@ const Effect kEffects[] = {
     {"Line Art Cleaner", engine_filter},
     {"Bas Relief", engine_filter},
     {"Vignette", engine_filter},
+    {"Grayscale", grayscale},
 };
 
 }  // namespace

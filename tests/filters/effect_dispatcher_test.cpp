@@ -48,6 +48,26 @@ TEST_F(EffectDispatcher, EngineFilterStoresIntoTheCurrentLayer) {
     EXPECT_FALSE(engine().ipl.IPLSrcBuffer24);  // scratch pairs are gone
 }
 
+TEST_F(EffectDispatcher, GrayscaleStoresColoursOnly) {
+    make_layer();
+    LayerSlot& s = engine().layers.slots[2];
+    s.pixels[0] = 0xFF00;  // a red pixel at (0, 0), half transparent
+    s.pixels[1] = s.pixels[2] = 0;
+    s.pixels[3] = 0x8000;
+    VEL_IPLAllocSrcBuffer32();
+    VEL_IPLAllocDstBuffer32();
+    run("Grayscale");
+    const auto px = layer_pixels(2);
+    EXPECT_EQ(px[0], px[1]);
+    EXPECT_EQ(px[1], px[2]);
+    EXPECT_GT(px[0], 0);
+    EXPECT_LT(px[0], 0x8000);
+    EXPECT_EQ(px[3], 0x8000);  // alpha is the layer's own
+    const size_t right = (kW - 1) * 4;
+    EXPECT_EQ(px[right], 0xC000);  // grey stays the same grey
+    EXPECT_FALSE(engine().ipl.IPLDstBuffer24);
+}
+
 TEST_F(EffectDispatcher, UnknownOrNearMissNamesRunNothing) {
     make_layer();
     VEL_IPLAllocSrcBuffer32();
