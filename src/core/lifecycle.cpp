@@ -21,7 +21,9 @@ int32_t back_buffer_kb(const Document& d) { return static_cast<int32_t>((int64_t
 void store_geometry(Document& d, int32_t s, int32_t reserved) {
     d.layer_stride = 4 * d.W;
     d.S = s;
-    d.brush_stride = 4 * s;
+    // The host does not bound S; a stride past the int32 range keeps its low
+    // 32 bits (its buffers cannot be had then anyway).
+    d.brush_stride = static_cast<int32_t>(static_cast<uint32_t>(s) * 4u);
     d.reserved = reserved;
     d.scale_n = 1;
     d.scale_d = 1;

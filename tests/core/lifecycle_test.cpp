@@ -103,6 +103,25 @@ TEST(Lifecycle, CreateReleasesLeftoverLayersButKeepsTheirOptions) {
     VEL_DeleteImage();
 }
 
+// S is not bounded by the host: a brush stride beyond the int32 range keeps
+// its low 32 bits instead of overflowing, and the buffers simply fail.
+TEST(Lifecycle, HugeBrushSizeWrapsItsStride) {
+    const struct {
+        int32_t s, stride;
+    } cases[] = {{INT32_MAX, -4}, {INT32_MIN, 0}, {0x20000000, INT32_MIN}, {-3, -12}};
+    for (const auto& c : cases) {
+        inject_allocation_failure(0, 1000);
+        VEL_CreateImage(nullptr, 8, 8, c.s, 0);
+        EXPECT_EQ(engine().doc.brush_stride, c.stride) << c.s;
+        VEL_NewSize(nullptr, 8, 8, c.s, 0);
+        allocation_failures_off();
+        EXPECT_EQ(engine().doc.S, c.s);
+        EXPECT_EQ(engine().doc.brush_stride, c.stride) << c.s;
+        EXPECT_STREQ(VEL_GetLastError(), "NewSize Excpt");
+        VEL_DeleteImage();
+    }
+}
+
 TEST(Lifecycle, AllocationFailureStopsCreateAndRecordsItsMessage) {
     // The four buffers after the 20 dab buffers and the tip: the blend buffer fails.
     inject_allocation_failure(21);
