@@ -98,10 +98,15 @@ struct Canvas {
         if (by < ay) std::swap(ay, by);
         const int64_t aw = src_w < 0 ? -src_w : src_w, ah = src_h < 0 ? -src_h : src_h;
         const int64_t left = src_w < 0 ? src_x + src_w : src_x;
-        const int64_t ox0 = std::max<int64_t>(0, static_cast<int64_t>(ax + 0.5));
-        const int64_t ox1 = std::min<int64_t>(out->width, static_cast<int64_t>(bx + 0.5));
-        const int64_t oy0 = std::max<int64_t>(0, static_cast<int64_t>(ay + 0.5));
-        const int64_t oy1 = std::min<int64_t>(out->height, static_cast<int64_t>(by + 0.5));
+        // Edges are clipped to the picture before they become integers: a
+        // forged mapping can put them beyond any 64-bit coordinate.
+        auto edge = [](double v, int32_t limit) {
+            return v <= 0.0 ? int64_t{0} : v >= limit ? int64_t{limit} : static_cast<int64_t>(v);
+        };
+        const int64_t ox0 = edge(ax + 0.5, out->width);
+        const int64_t ox1 = edge(bx + 0.5, out->width);
+        const int64_t oy0 = edge(ay + 0.5, out->height);
+        const int64_t oy1 = edge(by + 0.5, out->height);
         const double span_x = bx - ax, span_y = by - ay;
         if (span_x <= 0 || span_y <= 0) return;
         for (int64_t oy = oy0; oy < oy1; ++oy) {

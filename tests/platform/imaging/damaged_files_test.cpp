@@ -169,5 +169,36 @@ TEST(DamagedFiles, MutatedMetafilesNeverBreakTheRenderer) {
     }
 }
 
+// A forged mapping can throw a bitmap's destination edge far beyond any
+// 64-bit coordinate; the edge is clipped to the picture rather than wrapped,
+// so the bitmap still covers the part it reaches.
+TEST(DamagedFiles, FarReachingMetafileDestinationIsClipped) {
+    const std::vector<uint8_t> red = {255, 0, 0};
+    const std::string seed = test::scratch("one.emf"), path = test::scratch("far.emf");
+    ASSERT_TRUE(write_rgb_to_emf(seed.c_str(), red.data(), 1, 1, 3));
+    std::vector<uint8_t> bytes = test::file_bytes(seed);
+    auto put32 = [&bytes](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    const size_t record = 108;       // the bitmap record follows the header
+    put32(record + 72, 0x7FFFFFFF);  // destination width and height
+    put32(record + 76, 0x7FFFFFFF);
+    // Anisotropic mapping, one logical unit to 2^31 - 1 device units: the
+    // records for map mode, window extent and viewport extent.
+    const uint32_t words[] = {17, 12, 8, 9, 16, 1, 1, 11, 16, 0x7FFFFFFF, 0x7FFFFFFF};
+    std::vector<uint8_t> mapping;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; ++i) mapping.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(record), mapping.begin(), mapping.end());
+    test::put_bytes(path, bytes);
+    Raster r;
+    ASSERT_TRUE(read_metafile(path.c_str(), 50, 40, 0x00FF00, r));
+    for (int32_t y = 0; y < r.height; ++y)
+        for (int32_t x = 0; x < r.width; ++x) {
+            const uint8_t* p = r.row(y) + 3 * x;
+            ASSERT_EQ(p[0] << 16 | p[1] << 8 | p[2], 0xFF0000) << x << "," << y;
+        }
+}
+
 }  // namespace
 }  // namespace vel::imaging
