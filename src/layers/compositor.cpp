@@ -125,6 +125,9 @@ const uint16_t* merge_mask_for(Engine& e, int32_t slot) {
     if (!valid_slot(slot) || slot >= t.top_index || !valid_slot(slot + 1)) return nullptr;
     const LayerSlot& above = t.slots[slot + 1];
     if (!above.pixels || above.visible == 0 || above.mode != kLayerMask) return nullptr;
+    // The mask is addressed like a canvas-sized source; a smaller plane could
+    // not cover the merged rectangle and is not used.
+    if (above.pixels.size() < e.doc.pixel_count() * 4) return nullptr;
     return above.pixels.data();
 }
 

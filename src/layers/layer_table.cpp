@@ -1,5 +1,6 @@
 #include "layers/layer_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -22,12 +23,14 @@ int32_t create_layer(Engine& e, int32_t slot, int32_t width, int32_t height) {
     if (s.pixels && (s.width != width || s.height != height)) s.pixels.release();
     s.width = width;
     s.height = height;
-    s.pitch = 4 * width;
+    s.pitch = static_cast<int32_t>(4u * static_cast<uint32_t>(width));  // keeps the low 32 bits
     if (width < 0 || height < 0) return 0;
     const std::size_t values = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     if (!s.pixels && !s.pixels.allocate(values)) {
-        const int64_t bytes = int64_t{width} * height * 8;
-        reduce_undo(e.history, static_cast<int32_t>(bytes / 1048576));
+        // Whole megabytes of the plane: w * h * 8 / 1048576 is w * h / 131072,
+        // which cannot overflow for any size.
+        const uint64_t mb = uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) / 131072u;
+        reduce_undo(e.history, static_cast<int32_t>(std::min<uint64_t>(mb, INT32_MAX)));
         s.pixels.allocate(values);
     }
     if (!s.pixels) return 0;

@@ -79,7 +79,9 @@ bool build_image_tip(Engine& e, int32_t b) {
             }
         }
     }
-    p.brush.drawing_length = p.brush.grit_length;
+    // A shape that loaded restarts the grit count even when scaling failed;
+    // the disc drawn in place of a shape that never loaded leaves it alone.
+    if (src) p.brush.drawing_length = p.brush.grit_length;
     return built;
 }
 

@@ -1,5 +1,6 @@
 #include "paint/spline.h"
 
+#include "core/arith.h"
 #include "platform/imaging/spline.h"
 
 namespace vel {
@@ -11,7 +12,9 @@ constexpr int32_t kSmoothness = 50;
 int32_t point(const SplineState& s, const double* curve, uint32_t index) {
     if (s.count <= 0) return 0;
     const uint32_t i = index < static_cast<uint32_t>(s.count) ? index : static_cast<uint32_t>(s.count - 1);
-    return static_cast<int32_t>(curve[i]);
+    // Control points arrive as unsigned 32-bit values, so a curve point can
+    // lie beyond the int32 range; the cut must not be undefined there.
+    return trunc_i32(curve[i]);
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ TEST_F(LayerTableTest, BadSlotsAreRefused) {
     EXPECT_STREQ(VEL_GetLastError(), "");
 }
 
+// A plane too large for the heap fails cleanly: the megabytes asked of the
+// history are worked out without overflowing.
+TEST_F(LayerTableTest, HugeSizesFailWithoutOverflow) {
+    EXPECT_EQ(VEL_CreateLayer(3, INT32_MAX, INT32_MAX), 0);
+    EXPECT_FALSE(engine().layers.slots[3].pixels);
+}
+
 TEST_F(LayerTableTest, CountAndSelection) {
     VEL_CreateLayer(0, kW, kH);
     VEL_CreateLayer(1, kW, kH);

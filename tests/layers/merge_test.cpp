@@ -105,6 +105,25 @@ TEST_F(Merge, RectanglesOffTheCanvasAreRefused) {
     EXPECT_PIXEL(&out[15 * 4], 65280, 65280, 65280, 65535);
 }
 
+// A Layer Mask slot made smaller than the canvas cannot cover the merged
+// rectangle: it must not pair (the merge would read past its plane), so the
+// layer beneath merges unmasked.
+TEST_F(Merge, UndersizedMaskLayerDoesNotPair) {
+    uint16_t* base = layer(2);
+    uint16_t* top = layer(3);
+    fill(base, 0, 0, 0, 0);
+    fill(top, 65280, 0, 0, 65535);
+    VEL_CreateLayer(4, 2, 2);
+    VEL_SetLayerOptions(4, 1, 0, 100, "Layer Mask");
+    std::fill_n(vel::engine().layers.slots[4].pixels.data(), 2 * 2 * 4, uint16_t{0xFFFF});
+    VEL_SetLayerAlpha(4, 65535);
+    VEL_MergeLayer(3, 2);
+    EXPECT_PIXEL(at(base, kW - 1, kH - 1), 65280, 0, 0, 65535);
+    std::vector<uint16_t> out(static_cast<std::size_t>(kW) * kH * 4, 0);
+    VEL_Merge(out.data());
+    EXPECT_PIXEL(&out[(static_cast<std::size_t>(kW) * kH - 1) * 4], 65280, 0, 0, 65535);
+}
+
 TEST_F(Merge, MergeLayerIntoCoversTheCanvas) {
     uint16_t* a = layer(2, "Screen");
     fill(a, 65280, 0, 0, 65535);

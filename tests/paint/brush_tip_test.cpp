@@ -92,6 +92,28 @@ TEST_F(Tip, ScriptShapeIsScaledAndCached) {
     EXPECT_STREQ(VEL_GetLastError(), "");
 }
 
+TEST_F(Tip, OnlyAnImageTipReloadsTheDrawingLength) {
+    tool(1.0f, 0, 0);  // grit length 3
+    const std::string path = write_script("len.vpat", "velpattern 1\nsize 8 8\nfill 255 255 255 255\n");
+    VEL_SetSize(8);
+    const struct {
+        const char* name;
+        bool original;
+        int32_t want;
+    } cases[] = {{"", false, 1},
+                 {"/nonexistent/shape.png", false, 1},
+                 {"/nonexistent/shape.png", true, 1},
+                 {path.c_str(), false, 3}};
+    for (const auto& c : cases) {
+        brush().drawing_length = 1;
+        if (c.original)
+            VEL_SetBrushShape_ORIGINAL(c.name, 0);
+        else
+            VEL_SetBrushShape(c.name, 0);
+        EXPECT_EQ(brush().drawing_length, c.want) << c.name << " " << c.original;
+    }
+}
+
 TEST_F(Tip, RotationTurnsTheFreshSource) {
     const std::string path = write_script("bar.vpat",
                                           "velpattern 1\nsize 8 8\nfill 0 0 0 255\nrect 0 0 3 8 255 255 255 "

@@ -207,6 +207,34 @@ TEST_F(Dab, WriteRules) {
     EXPECT_EQ(brush().color[2], 0);
 }
 
+TEST_F(Dab, NormalAndMultiplyOverPartlyCoveredPixels) {
+    // The source is opaque, so a = (c * 65535) / 65535 = c.
+    const struct {
+        uint32_t c, s, d, dA;
+    } cases[] = {{65535, 0xFF00, 30000, 65535}, {40000, 0x8000, 60000, 20000}, {1, 0xFF00, 65535, 1},
+                 {65534, 0, 65535, 65534},      {12345, 0x1200, 777, 50000},   {65535, 0xFF00, 65535, 65535}};
+    for (const int32_t mode : {32, 33, 5}) {
+        VEL_SetMixMode(mode, 255);
+        for (const auto& k : cases) {
+            flat_tip(static_cast<uint16_t>(k.c));
+            fill_layer(2, static_cast<uint16_t>(k.d), static_cast<uint16_t>(k.d), static_cast<uint16_t>(k.d),
+                       static_cast<uint16_t>(k.dA));
+            dab(20, 20, static_cast<int32_t>(k.s), static_cast<int32_t>(k.s), static_cast<int32_t>(k.s));
+            const uint64_t a = k.c, dA = k.dA, d = k.d, s = k.s;
+            const uint64_t oA = ((65535 - dA) * a) / 65535 + dA;
+            uint64_t o;
+            if (mode == 32) {
+                o = (((d * dA) >> 16) * (65535 - a) / 65535 + ((a * s) >> 16)) * 65535 / oA;
+            } else {
+                const uint64_t pd = (d * dA) >> 16, ps = (a * s) >> 16;
+                o = ((65535 - a) * pd / 65535 + (65535 - dA) * ps / 65535 + pd * ps / 65535) * 65535 / oA;
+            }
+            EXPECT_EQ(px(20, 20)[0], o) << mode << ": " << k.c << " " << k.d << " " << k.dA;
+            EXPECT_EQ(px(20, 20)[3], oA) << mode << ": " << k.c << " " << k.d << " " << k.dA;
+        }
+    }
+}
+
 TEST_F(Dab, BackgroundWithoutPaintLayerKeepsAlphaUnlessErasing) {
     flat_tip(65535);
     VEL_CreateLayer(1, kW, kH);

@@ -32,6 +32,14 @@ TEST(Spline, CollinearEvenPointsGiveTheLineInOrder) {
     }
 }
 
+TEST(Spline, PointsBeyondTheIntRangeReadAsTheHardwareCut) {
+    engine().paint.spline = SplineState{};
+    // A host passing -1 sends 0xFFFFFFFF: the curve lies far beyond int32.
+    ASSERT_EQ(VEL_CalcSpline3(0xFFFFFFFFu, 5, 0xFFFFFFFFu, 6, 0xFFFFFFFFu, 7, 0), 1);
+    EXPECT_EQ(VEL_GetSplinePointX(0), INT32_MIN);
+    EXPECT_EQ(VEL_GetSplinePointY(0), 5);
+}
+
 TEST(Spline, PassesThroughEveryControlPointSmoothly) {
     const double cx[3] = {0, 100, 0}, cy[3] = {0, 50, 100}, cz[3] = {0, 0, 0};
     double x[101], y[101], z[101];

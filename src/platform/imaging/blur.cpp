@@ -36,20 +36,44 @@ void copy_rows(const uint8_t* src, int32_t src_stride, uint8_t* dst, int32_t dst
     for (int32_t y = 0; y < h; ++y) std::memcpy(row_at(dst, dst_stride, y), row_at(src, src_stride, y), row);
 }
 
+// The largest box radius: far beyond any canvas side, and small enough that
+// every window sum and its tap count fit their integers.
+constexpr int32_t kMaxBoxRadius = 1 << 16;
+
+// How many taps k of the window [-r, r] land on index i of 0..n-1 when the
+// edge indices repeat: the edges take every tap beyond them.
+int64_t taps_on(int32_t i, int32_t n, int32_t r) {
+    const int64_t first = std::max<int64_t>(i == 0 ? -int64_t{r} : i, -int64_t{r});
+    const int64_t last = std::min<int64_t>(i == n - 1 ? int64_t{r} : i, r);
+    return last >= first ? last - first + 1 : 0;
+}
+
+// Calls visit(i, taps) for every index of 0..n-1 that the window centred on 0
+// touches: the indices up to r and the far edge. The cost follows the indices
+// touched, not the radius.
+template <class Visit>
+void for_each_tap(int32_t n, int32_t r, Visit visit) {
+    const int32_t near_end = std::min(n - 1, r);
+    for (int32_t i = 0; i <= near_end; ++i) visit(i, taps_on(i, n, r));
+    if (near_end < n - 1) visit(n - 1, taps_on(n - 1, n, r));
+}
+
 // Box mean over a (2r+1) square window, mixed with the original by
 // weight/256, on the channels of `mask`. Column sums run down the image and a
 // row sum runs along each row, so every pixel costs the same whatever r is.
 bool box_pass(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src_stride, uint8_t* dst,
               int32_t dst_stride, int32_t r, uint32_t weight, int32_t mask) {
+    r = std::min(r, kMaxBoxRadius);
     const std::size_t row_len = static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp);
     HeapBuffer<uint32_t> columns;
     if (!columns.allocate(row_len)) return false;
     uint32_t* col = columns.data();
     std::fill(col, col + row_len, 0u);
-    for (int32_t k = -r; k <= r; ++k) {
-        const uint8_t* s = row_at(src, src_stride, repeat_edge(k, h));
-        for (std::size_t i = 0; i < row_len; ++i) col[i] += s[i];
-    }
+    for_each_tap(h, r, [&](int32_t y, int64_t taps) {
+        const uint8_t* s = row_at(src, src_stride, y);
+        const uint32_t t = static_cast<uint32_t>(taps);
+        for (std::size_t i = 0; i < row_len; ++i) col[i] += t * s[i];
+    });
     const uint64_t n = static_cast<uint64_t>(2 * r + 1) * static_cast<uint64_t>(2 * r + 1);
     const uint32_t keep = 256 - weight;
     for (int32_t y = 0; y < h; ++y) {
@@ -61,7 +85,9 @@ bool box_pass(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src
                 continue;
             }
             uint64_t sum = 0;
-            for (int32_t k = -r; k <= r; ++k) sum += col[repeat_edge(k, w) * bpp + c];
+            for_each_tap(w, r, [&](int32_t x, int64_t taps) {
+                sum += static_cast<uint64_t>(taps) * col[static_cast<std::size_t>(x) * bpp + c];
+            });
             for (int32_t x = 0; x < w; ++x) {
                 const uint32_t mean = static_cast<uint32_t>((sum + n / 2) / n);
                 const uint32_t orig = s[x * bpp + c];
@@ -158,7 +184,8 @@ bool gaussian_blur(const uint8_t* src, int32_t width, int32_t height, int32_t bp
     }
     // Three box passes whose variances add up to radius squared: a box of
     // radius b has variance b (b + 1) / 3.
-    const double per_pass = radius * radius / 3.0;
+    const double limited = std::min(radius, 2.0 * kMaxBoxRadius);
+    const double per_pass = limited * limited / 3.0;
     const int32_t b =
         std::max(1, static_cast<int32_t>(std::lround((std::sqrt(1.0 + 12.0 * per_pass) - 1.0) / 2.0)));
     const std::size_t row_len = static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp);

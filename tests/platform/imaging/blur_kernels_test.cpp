@@ -56,7 +56,7 @@ TEST(BlurKernels, BlurImageMatchesReferenceAndKeepsUnselectedChannels) {
 TEST(BlurKernels, BlurMoreMatchesReferenceForLargeRadii) {
     const int32_t w = 13, h = 6, bpp = 3;
     const auto src = noise(w, h, bpp, 3);
-    for (int32_t r : {1, 4, 20}) {
+    for (int32_t r : {1, 4, 5, 6, 7, 12, 13, 14, 20}) {  // around both sides, where edge taps pile up
         std::vector<uint8_t> dst(src.size());
         ASSERT_TRUE(blur_more(src.data(), w, h, dst.data(), bpp, w * bpp, w * bpp, r, 0.5f, 15));
         for (int32_t y = 0; y < h; ++y)
@@ -71,6 +71,25 @@ TEST(BlurKernels, BlurMoreMatchesReferenceForLargeRadii) {
     EXPECT_EQ(dst, src);  // radius 0 copies
     EXPECT_FALSE(blur_more(src.data(), 0, h, dst.data(), bpp, w * bpp, w * bpp, 1, 1.0f, 15));
     EXPECT_FALSE(blur_more(src.data(), w, h, dst.data(), bpp, w * bpp - 1, w * bpp, 1, 1.0f, 15));
+}
+
+TEST(BlurKernels, OneRowAndOneColumnAndHugeRadii) {
+    for (auto [w, h] : {std::pair{1, 9}, std::pair{9, 1}, std::pair{1, 1}}) {
+        const auto src = noise(w, h, 1, 11);
+        std::vector<uint8_t> dst(src.size());
+        ASSERT_TRUE(blur_more(src.data(), w, h, dst.data(), 1, w, w, 3, 1.0f, 1));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                ASSERT_EQ(dst[static_cast<std::size_t>(y * w + x)],
+                          reference_box(src, w, h, 1, x, y, 0, 3, 256));
+    }
+    // A host's absurd radius finishes and keeps a flat picture flat.
+    const int32_t w = 40, h = 30;
+    std::vector<uint8_t> flat(static_cast<std::size_t>(w * h * 4), 77), dst(flat.size());
+    ASSERT_TRUE(blur_more(flat.data(), w, h, dst.data(), 4, w * 4, w * 4, INT32_MAX, 1.0f, 15));
+    EXPECT_EQ(dst, flat);
+    ASSERT_TRUE(gaussian_blur(flat.data(), w, h, 4, w * 4, dst.data(), w * 4, 1e300, 15));
+    EXPECT_EQ(dst, flat);
 }
 
 TEST(BlurKernels, GaussianKeepsFlatAreasAndMass) {
