@@ -44,14 +44,22 @@ void set_opacity(BrushSettings& b, int32_t percent) {
     b.opacity_scale = trunc_i32(percent * 1.28);
 }
 
+namespace {
+// 3*S bytes per variation table; an absurd S keeps the low 32 bits of the
+// product (and the table then fails to be made) instead of overflowing.
+int32_t variation_length(const Document& d) {
+    return static_cast<int32_t>(3u * static_cast<uint32_t>(d.S));
+}
+}  // namespace
+
 void set_pix_color_vary(Engine& e, int32_t v) {
     e.paint.brush.pix_color_vary = v;
-    if (v > 0) MakeRandArrayByte(e.paint.pix_color_vary, 1000, 3 * e.doc.S);
+    if (v > 0) MakeRandArrayByte(e.paint.pix_color_vary, 1000, variation_length(e.doc));
 }
 
 void set_pix_lum_vary(Engine& e, int32_t v) {
     e.paint.brush.pix_lum_vary = v;
-    if (v > 0) MakeRandArrayByte(e.paint.pix_lum_vary, 256, 3 * e.doc.S);
+    if (v > 0) MakeRandArrayByte(e.paint.pix_lum_vary, 256, variation_length(e.doc));
 }
 
 void set_rotate_mode(BrushSettings& b, int32_t mode, int32_t degrees) {

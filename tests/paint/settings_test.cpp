@@ -152,3 +152,20 @@ TEST_F(Settings, OtherSettersStoreTheirValues) {
 
 }  // namespace
 }  // namespace vel::test
+
+namespace vel {
+namespace {
+
+TEST(VariationTables, AbsurdBrushSizeFailsToMakeTheTableInsteadOfOverflowing) {
+    engine() = Engine{};
+    engine().doc.S = 0x40000000;  // 3*S does not fit 32 bits
+    VEL_SetPixColorVary(5);
+    VEL_SetPixLumVary(5);
+    EXPECT_FALSE(engine().paint.pix_color_vary.data);
+    EXPECT_FALSE(engine().paint.pix_lum_vary.data);
+    EXPECT_STREQ(VEL_GetLastError(), "MakeRandArrayByte Excpt");
+    engine() = Engine{};
+}
+
+}  // namespace
+}  // namespace vel
