@@ -334,12 +334,7 @@ std::unique_ptr<LineWriter> open_bmp_lines(const char* path, int32_t width, int3
 bool write_bmp(const char* path, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
                int32_t channels, const Resolution& res) {
     if (channels != 3 || !detail::valid_source(pixels, width, height, stride, 3)) return false;
-    auto writer = open_bmp_lines(path, width, height, 3, res);
-    if (!writer) return false;
-    for (int32_t y = height - 1; y >= 0; --y)
-        if (!writer->write_line(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)))
-            return false;
-    return writer->finish();
+    return detail::write_all_lines(open_bmp_lines(path, width, height, 3, res).get(), pixels, height, stride);
 }
 
 }  // namespace vel::imaging

@@ -150,6 +150,19 @@ inline bool valid_source(const uint8_t* pixels, int32_t width, int32_t height, i
            static_cast<int64_t>(stride) >= static_cast<int64_t>(width) * bpp;
 }
 
+// Feeds a whole picture to a line writer in the order it writes (bottom row
+// first for bottom-up formats) and finishes the file.
+inline bool write_all_lines(LineWriter* writer, const uint8_t* pixels, int32_t height, int32_t stride) {
+    if (!writer) return false;
+    const bool bottom_up = writer->bottom_up();
+    for (int32_t i = 0; i < height; ++i) {
+        const int32_t y = bottom_up ? height - 1 - i : i;
+        if (!writer->write_line(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)))
+            return false;
+    }
+    return writer->finish();
+}
+
 // Per-format codecs over a file already in memory. Each returns false on any
 // damage and leaves `out` empty.
 bool decode_png(const uint8_t* data, std::size_t size, Raster& out);

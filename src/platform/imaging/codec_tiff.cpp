@@ -229,12 +229,8 @@ bool write_tiff(const char* path, const uint8_t* pixels, int32_t width, int32_t 
                 int32_t channels, const Resolution& res) {
     if ((channels != 3 && channels != 4) || !detail::valid_source(pixels, width, height, stride, channels))
         return false;
-    auto writer = open_tiff_lines(path, width, height, channels, res);
-    if (!writer) return false;
-    for (int32_t y = 0; y < height; ++y)
-        if (!writer->write_line(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)))
-            return false;
-    return writer->finish();
+    return detail::write_all_lines(open_tiff_lines(path, width, height, channels, res).get(), pixels, height,
+                                   stride);
 }
 
 }  // namespace vel::imaging
