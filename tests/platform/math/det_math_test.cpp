@@ -115,6 +115,46 @@ TEST(DetMath, LargeArgumentsReduceExactly) {
     EXPECT_TRUE(same(sin(0x1.6ac5b262ca1ffp+849), 1.0));
 }
 
+// The same inputs must give the same bits on every target. The inputs come
+// from a fixed integer generator and the digest is that of the correctly
+// rounded results, taken from a 113-bit evaluation of the same 200000 calls.
+TEST(DetMath, SameBitsOnEveryTarget) {
+    uint64_t state = 0x5EED;
+    const auto next = [&state] {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    const auto uniform = [&next](double lo, double hi) {
+        return lo + (hi - lo) * (static_cast<double>(next() >> 11) * 0x1p-53);
+    };
+    uint64_t h = 0xCBF29CE484222325ull;
+    const auto add = [&h](double v) {
+        const uint64_t b = std::bit_cast<uint64_t>(v);
+        for (int32_t i = 0; i < 8; ++i) {
+            h ^= static_cast<uint8_t>(b >> (8 * i));
+            h *= 0x100000001B3ull;
+        }
+    };
+    for (int32_t i = 0; i < 20000; ++i) {
+        // Evaluated one by one: the order of the draws is part of the inputs.
+        const double a = kPi * uniform(-4, 4);
+        const double b = uniform(-720, 720) * kPi / 180.0;
+        const double c1 = uniform(0, 1.25);
+        const double c = -2.0 * c1 * uniform(0, 1.25);
+        const double e = uniform(-745, 709);
+        const double p1 = (uniform(0.04045, 1) + 0.055) / 1.055;
+        const double p2 = uniform(0.008856, 1.1);
+        const double p3 = uniform(0.0031308, 1.1);
+        const double l = uniform(1e-3, 1e3);
+        for (const double v : {sin(a), cos(a), sin(b), cos(b), exp(c), exp(e), log(l), pow(p1, 2.4),
+                               pow(p2, 1.0 / 3.0), pow(p3, 1.0 / 2.4)})
+            add(v);
+    }
+    EXPECT_EQ(h, 0xb8d19bd998b2857dull);
+}
+
 #if defined(__GLIBC__) && (LDBL_MANT_DIG >= 64)
 
 int64_t ordinal(double d) {
