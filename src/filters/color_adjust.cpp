@@ -1,6 +1,8 @@
 // Hue, saturation and lightness or value shifts.
 #include "filters/color_adjust.h"
 
+#include "core/arith.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -13,9 +15,10 @@ namespace {
 template <class ToModel, class FromModel>
 void adjust(uint8_t* block, int32_t width, int32_t height, int32_t dh, int32_t ds, int32_t dl, ToModel to,
             FromModel from) {
-    if (!block || height <= 0 || width <= 0) return;
+    std::size_t count = 0;
+    if (!block || height <= 0 || width <= 0 || !area_count(width, height, 4, count)) return;
+    count /= 4;
     const double s_shift = ds * 0.01, l_shift = dl * 0.01;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; i < count; ++i) {
         uint8_t* p = block + i * 4;
         double h, s, l;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/arith.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "filters/builtin_filters.h"
@@ -71,9 +72,10 @@ void displacement_bump(Engine& e, const char* path, double amount, int32_t backg
 }
 
 void blur_more_rgb24(uint8_t* block, int32_t width, int32_t height, int32_t radius, int32_t strength) {
-    if (!block || width <= 0 || height <= 0) return;
+    std::size_t bytes = 0;
+    if (!block || width <= 0 || height <= 0 || !area_count(width, height, 3, bytes)) return;
     HeapBuffer<uint8_t> temporary;
-    temporary.allocate_or_throw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    temporary.allocate_or_throw(bytes);
     const float k = static_cast<float>(strength * 0.01);
     if (imaging::blur_more(block, width, height, temporary.data(), 3, width * 3, width * 3, radius / 5, k,
                            15))

@@ -24,8 +24,8 @@ int32_t create_layer(Engine& e, int32_t slot, int32_t width, int32_t height) {
     s.width = width;
     s.height = height;
     s.pitch = static_cast<int32_t>(4u * static_cast<uint32_t>(width));  // keeps the low 32 bits
-    if (width < 0 || height < 0) return 0;
-    const std::size_t values = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    std::size_t values = 0;
+    if (!area_count(width, height, 4, values)) return 0;
     if (!s.pixels && !s.pixels.allocate(values)) {
         // Whole megabytes of the plane: w * h * 8 / 1048576 is w * h / 131072,
         // which cannot overflow for any size.
