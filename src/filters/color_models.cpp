@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/arith.h"
+#include "platform/math/det_math.h"
 
 namespace vel {
 
@@ -145,12 +146,12 @@ void HslToRgb(double h, double s, double l, uint8_t& r, uint8_t& g, uint8_t& b) 
 namespace {
 
 double linearise(double c) {
-    c = c > 0.04045 ? std::pow((c + 0.055) / 1.055, 2.4) : c / 12.92;
+    c = c > 0.04045 ? dmath::pow((c + 0.055) / 1.055, 2.4) : c / 12.92;
     return c * 100.0;
 }
 
 double lab_f(double q) {
-    return q > 0.008856 ? std::pow(q, 1.0 / 3.0) : 7.787 * q + 16.0 / 116.0;
+    return q > 0.008856 ? dmath::pow(q, 1.0 / 3.0) : 7.787 * q + 16.0 / 116.0;
 }
 
 double lab_g(double q) {
@@ -159,7 +160,7 @@ double lab_g(double q) {
 }
 
 double gamma_encode(double c) {
-    return c > 0.0031308 ? 1.055 * std::pow(c, 1.0 / 2.4) - 0.055 : 12.92 * c;
+    return c > 0.0031308 ? 1.055 * dmath::pow(c, 1.0 / 2.4) - 0.055 : 12.92 * c;
 }
 
 inline double not_negative(double v) {

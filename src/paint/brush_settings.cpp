@@ -4,6 +4,7 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
+#include "platform/math/det_math.h"
 
 namespace vel {
 
@@ -69,8 +70,8 @@ void set_rotate_mode(BrushSettings& b, int32_t mode, int32_t degrees) {
     // radians; both are kept in float32.
     const double radians = degrees * 0.005555555555555556 * 3.14159;
     const float radians_f = static_cast<float>(radians);
-    b.rotation_sin = static_cast<float>(std::sin(radians));
-    b.rotation_cos = static_cast<float>(std::cos(static_cast<double>(radians_f)));
+    b.rotation_sin = static_cast<float>(dmath::sin(radians));
+    b.rotation_cos = static_cast<float>(dmath::cos(static_cast<double>(radians_f)));
 }
 
 void set_size(BrushSettings& b, int32_t n) {

@@ -10,6 +10,7 @@
 #include "core/heap.h"
 #include "platform/imaging/edges.h"
 #include "platform/imaging/kernel_checks.h"
+#include "platform/math/det_math.h"
 
 namespace vel::imaging {
 
@@ -114,9 +115,9 @@ bool gaussian_exact(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32
         return false;
     float* kernel = kernel_buf.data() + kr;
     double total = 0.0;
-    for (int32_t k = -kr; k <= kr; ++k) total += std::exp(-(k * k) / (2.0 * sigma * sigma));
+    for (int32_t k = -kr; k <= kr; ++k) total += dmath::exp(-(k * k) / (2.0 * sigma * sigma));
     for (int32_t k = -kr; k <= kr; ++k)
-        kernel[k] = static_cast<float>(std::exp(-(k * k) / (2.0 * sigma * sigma)) / total);
+        kernel[k] = static_cast<float>(dmath::exp(-(k * k) / (2.0 * sigma * sigma)) / total);
     float* tmp = row_buf.data();
     for (int32_t y = 0; y < h; ++y) {
         std::fill(tmp, tmp + row_len, 0.0f);

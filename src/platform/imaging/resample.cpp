@@ -10,6 +10,7 @@
 #include "core/heap.h"
 #include "platform/imaging/kernel_checks.h"
 #include "platform/imaging/kernels.h"
+#include "platform/math/det_math.h"
 
 namespace vel::imaging {
 namespace {
@@ -19,7 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 double sinc(double x) {
     if (x == 0.0) return 1.0;
     const double px = kPi * x;
-    return std::sin(px) / px;
+    return dmath::sin(px) / px;
 }
 
 // The cubic family with parameters (B, C): B = 1, C = 0 is the B-spline,
@@ -46,10 +47,10 @@ double k_triangle(double x) {
     return x < 1.0 ? 1.0 - x : 0.0;
 }
 double k_hamming(double x) {
-    return std::fabs(x) < 1.0 ? sinc(x) * (0.54 + 0.46 * std::cos(kPi * x)) : 0.0;
+    return std::fabs(x) < 1.0 ? sinc(x) * (0.54 + 0.46 * dmath::cos(kPi * x)) : 0.0;
 }
 double k_gaussian(double x) {
-    return std::exp(-2.0 * x * x) * 0.79788456080286535588;
+    return dmath::exp(-2.0 * x * x) * 0.79788456080286535588;
 }  // sqrt(2 / pi)
 double k_bell(double x) {
     x = std::fabs(x);
@@ -80,7 +81,7 @@ double k_hermite(double x) {
     return x < 1.0 ? (2.0 * x - 3.0) * x * x + 1.0 : 0.0;
 }
 double k_hanning(double x) {
-    return std::fabs(x) < 1.0 ? sinc(x) * (0.5 + 0.5 * std::cos(kPi * x)) : 0.0;
+    return std::fabs(x) < 1.0 ? sinc(x) * (0.5 + 0.5 * dmath::cos(kPi * x)) : 0.0;
 }
 double k_catrom(double x) {
     return cubic_bc(x, 0.0, 0.5);

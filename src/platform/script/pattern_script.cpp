@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/math/det_math.h"
+
 namespace vel::script_fx {
 namespace {
 
@@ -145,7 +147,7 @@ void run(const PatternCommand& c, uint8_t* block, int32_t w, int32_t h) {
                 case PatternOp::Hatch: {
                     const double spacing = std::fmax(c.v[0], 1.0);
                     const double rad = c.v[1] * 3.14159265358979323846 / 180.0;
-                    const double t = -cx * std::sin(rad) + cy * std::cos(rad);
+                    const double t = -cx * dmath::sin(rad) + cy * dmath::cos(rad);
                     const double d = std::fabs(t - spacing * std::floor(t / spacing + 0.5));
                     cov = clamp01(c.v[2] / 2 - d + 0.5);
                     break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/math/det_math.h"
 #include "platform/os.h"
 #include "platform/script/pattern_script.h"
 
@@ -62,8 +63,8 @@ bool rotate(uint8_t* pixels, int32_t w, int32_t h, int32_t degrees, int32_t zoom
             break;
         default: {
             const double rad = degrees * 3.14159265358979323846 / 180.0;
-            s = std::sin(rad);
-            c = std::cos(rad);
+            s = dmath::sin(rad);
+            c = dmath::cos(rad);
         }
     }
     const double inv_zoom = 100.0 / zoom_percent;
