@@ -126,13 +126,13 @@ inline double floor_small(double x) {
 
 constexpr int32_t kFactorials = 28;
 constexpr int32_t kLogTable = 128;  // log(1 + j / kLogTable)
-constexpr int32_t kAtanhTerms = 8;
 
 struct Tables {
     DD inv_fact[kFactorials];  // 1 / n!
     DD inv_odd[48];            // 1 / (2k + 1)
     DD ln2;
     DD log_c[2 * kLogTable];  // log(1 + (j - kLogTable) / kLogTable), for c in [1/2, 2)
+    DD exp2_j[64];            // 2^(j / 64)
 };
 
 // 2 atanh(u) = 2 (u + u^3/3 + u^5/5 + ...), with `terms` terms.
@@ -157,6 +157,13 @@ Tables make_tables() {
         // log c = 2 atanh((c - 1) / (c + 1)), |(c - 1) / (c + 1)| <= 1/3.
         t.log_c[j] = two_atanh(t, div(DD{c - 1.0, 0.0}, DD{c + 1.0, 0.0}), 48);
     }
+    // 2^(j/64) = exp(j log 2 / 64), by the full series (|r| < 0.7, 30 terms).
+    for (int32_t j = 0; j < 64; ++j) {
+        const DD r = mul(t.ln2, double(j) / 64.0);
+        DD e = t.inv_fact[kFactorials - 1];
+        for (int32_t n = kFactorials - 2; n >= 0; --n) e = add(mul(e, r), t.inv_fact[n]);
+        t.exp2_j[j] = e;
+    }
     return t;
 }
 
@@ -172,9 +179,9 @@ const Tables& tables() {
 double finish_scaled(DD v, int32_t k) {
     if (k >= -1021) return scale(v.hi, k);
     // v * 2^(k + 1074) is the result in units of the smallest subnormal; below
-    // a quarter of that unit (v < 2) it rounds to zero.
+    // an eighth of that unit (v < 2) it rounds to zero.
     const int32_t up = k + 1074;
-    if (up < -1) return 0.0;
+    if (up < -2) return 0.0;
     const double f = pow2(up);
     const DD y = {v.hi * f, v.lo * f};  // exact: both parts stay normal
     const double fl = floor_small(y.hi);
@@ -184,15 +191,25 @@ double finish_scaled(DD v, int32_t k) {
     return n * std::numeric_limits<double>::denorm_min();  // exact
 }
 
-// exp of the double-double x, x.hi within [-746, 710].
+// exp of the double-double x, x.hi within [-746, 710]: x = (64 k + j) log 2 / 64
+// + r, exp x = 2^k 2^(j/64) exp r with |r| <= log 2 / 128. The series of exp r
+// is summed in double-double up to r^3; the rest, below 2^-30, in double.
 double exp_dd(DD x) {
     const Tables& t = tables();
-    const double k = floor_small(x.hi * 1.4426950408889634 + 0.5);  // nearest x / log 2
-    // r = x - k log 2, |r| <= 0.35 (a little more for the rounding of k).
-    DD r = add(x, neg(mul(t.ln2, k)));
-    DD s = t.inv_fact[20];
-    for (int32_t n = 19; n >= 0; --n) s = add(mul(s, r), t.inv_fact[n]);
-    return finish_scaled(s, static_cast<int32_t>(k));
+    const int32_t n = static_cast<int32_t>(floor_small(x.hi * 92.33248261689366 + 0.5));  // 64 / log 2
+    const int32_t j = n & 63;
+    const int32_t k = n >> 6;
+    const DD step = {t.ln2.hi / 64.0, t.ln2.lo / 64.0};
+    const DD r = add(x, neg(mul(step, double(n))));
+    const double rh = r.hi;
+    double tail = t.inv_fact[10].hi;
+    for (int32_t m = 9; m >= 4; --m) tail = tail * rh + t.inv_fact[m].hi;
+    tail *= (rh * rh) * (rh * rh);
+    DD s = add(mul(t.inv_fact[3], r), t.inv_fact[2]);
+    s = add(mul(s, r), 1.0);
+    s = add(mul(s, r), 1.0);
+    s = add(s, tail);
+    return finish_scaled(mul(t.exp2_j[j], s), k);
 }
 
 // --- log ---------------------------------------------------------------
@@ -213,7 +230,13 @@ DD log_dd(double x) {
     const double d = m - c;
     // log(m / c) = 2 atanh((m - c) / (m + c)), |u| < 1/360.
     const DD u = div(DD{d, 0.0}, two_sum(m, c));
-    DD l = two_atanh(t, u, kAtanhTerms);
+    // 2u + 2u^3/3 in double-double, the rest (below 2^-36 of it) in double.
+    const double uh = u.hi, u2 = uh * uh;
+    const double rest =
+        2.0 * (u2 * u2 * uh) * (t.inv_odd[2].hi + u2 * (t.inv_odd[3].hi + u2 * t.inv_odd[4].hi));
+    const DD u3 = mul(mul(u, u), u);
+    DD l =
+        add(add(DD{2.0 * u.hi, 2.0 * u.lo}, mul(u3, DD{2.0 * t.inv_odd[1].hi, 2.0 * t.inv_odd[1].lo})), rest);
     l = add(l, t.log_c[i + kLogTable]);
     if (e != 0) l = add(l, mul(t.ln2, double(e)));
     return l;
@@ -233,18 +256,15 @@ constexpr int32_t kTwoOverPiBits = 32 * static_cast<int32_t>(sizeof(kTwoOverPi) 
 
 constexpr DD kHalfPi = {1.5707963267948966, 6.123233995736766e-17};
 
-// Bit `i` of 2/pi (bit 1 is the first after the point); zero past the table.
-inline uint32_t two_over_pi_bit(int32_t i) {
-    if (i < 1 || i > kTwoOverPiBits) return 0;
-    return (kTwoOverPi[(i - 1) / 32] >> (31 - (i - 1) % 32)) & 1u;
-}
-
-// 32 bits of 2/pi starting after bit `start` (bits start+1 .. start+32).
+// 32 bits of 2/pi starting after bit `start` (bits start+1 .. start+32), zero
+// past the table.
 inline uint32_t two_over_pi_word(int32_t start) {
-    uint32_t w = 0;
-    if (start % 32 == 0 && start >= 0 && start / 32 < kTwoOverPiBits / 32) return kTwoOverPi[start / 32];
-    for (int32_t b = 1; b <= 32; ++b) w = (w << 1) | two_over_pi_bit(start + b);
-    return w;
+    constexpr int32_t kCount = kTwoOverPiBits / 32;
+    const int32_t q = start / 32, off = start % 32;
+    const uint32_t a = q < kCount ? kTwoOverPi[q] : 0u;
+    if (off == 0) return a;
+    const uint32_t b = q + 1 < kCount ? kTwoOverPi[q + 1] : 0u;
+    return (a << off) | (b >> (32 - off));
 }
 
 // Reduces finite |x| > pi/4 to r = x - q pi/2, |r| <= pi/4 (a hair more),
@@ -279,10 +299,10 @@ DD reduce_half_pi(double x, int32_t& quadrant) {
     // x * 2/pi = p * 2^-(192 + s - e) modulo 4.
     const int32_t shift = 192 + s - e;  // in [194, 246]
     auto bit_at = [&](int32_t i) -> uint32_t { return i < 0 ? 0u : (p[i / 32] >> (i % 32)) & 1u; };
-    auto word_below = [&](int32_t top) -> uint32_t {  // bits top-1 .. top-32
-        uint32_t v = 0;
-        for (int32_t b = 1; b <= 32; ++b) v = (v << 1) | bit_at(top - b);
-        return v;
+    auto word_below = [&](int32_t top) -> uint32_t {  // bits top-1 .. top-32, top in [66, 246]
+        const int32_t low = top - 32, idx = low / 32, off = low % 32;
+        if (off == 0) return p[idx];
+        return (p[idx] >> off) | (p[idx + 1] << (32 - off));
     };
     quadrant = static_cast<int32_t>(bit_at(shift) | (bit_at(shift + 1) << 1));
     constexpr int32_t kFrac = 5;
@@ -315,22 +335,25 @@ inline DD taylor(const Tables& t, int32_t n) {
     return (n / 2) % 2 == 0 ? t.inv_fact[n] : neg(t.inv_fact[n]);
 }
 
-// sin r and cos r for |r| <= pi/4 (a hair more): the series are cut where the
-// next term is below 2^-100 of the result.
+// The series of sin r / r (odd indices) and cos r (even) in r^2 for |r| <= pi/4 (a hair more), cut
+// where the next term is below 2^-100: the terms from r^(m+2) on, below 2^-29
+// of the result, are summed in double, the leading ones in double-double.
+DD series(const Tables& t, DD r2, int32_t top, int32_t m) {
+    double tail = taylor(t, top).hi;
+    for (int32_t n = top - 2; n > m; n -= 2) tail = tail * r2.hi + taylor(t, n).hi;
+    DD s = add(mul(r2, tail), taylor(t, m));
+    for (int32_t n = m - 2; n >= 0; n -= 2) s = add(mul(s, r2), taylor(t, n));
+    return s;
+}
+
 DD sin_small(DD r) {
     const Tables& t = tables();
-    const DD r2 = mul(r, r);
-    DD s = taylor(t, 25);
-    for (int32_t n = 23; n >= 1; n -= 2) s = add(mul(s, r2), taylor(t, n));
-    return mul(s, r);
+    return mul(series(t, mul(r, r), 25, 9), r);  // r (1 - r^2/3! + ...)
 }
 
 DD cos_small(DD r) {
     const Tables& t = tables();
-    const DD r2 = mul(r, r);
-    DD c = taylor(t, 26);
-    for (int32_t n = 24; n >= 0; n -= 2) c = add(mul(c, r2), taylor(t, n));
-    return c;
+    return series(t, mul(r, r), 26, 10);
 }
 
 // sin (want_cos false) or cos of x.
