@@ -179,7 +179,7 @@ const Tables& tables() {
 double finish_scaled(DD v, int32_t k) {
     if (k >= -1021) return scale(v.hi, k);
     // v * 2^(k + 1074) is the result in units of the smallest subnormal; below
-    // an eighth of that unit (v < 2) it rounds to zero.
+    // a quarter of that unit (k + 1074 < -2, v < 2) it rounds to zero.
     const int32_t up = k + 1074;
     if (up < -2) return 0.0;
     const double f = pow2(up);
