@@ -85,6 +85,16 @@ DD div(DD a, DD b) {
     return add(q, q3);
 }
 
+// The double a over the double-double b: a quotient and one correction from
+// the exact remainder (a - q b.hi is exact, q b.hi being within a factor of 2
+// of a).
+inline DD quotient(double a, DD b) {
+    const double q1 = a / b.hi;
+    const DD p = two_prod(q1, b.hi);
+    const double rem = ((a - p.hi) - p.lo) - q1 * b.lo;
+    return fast_two_sum(q1, rem / b.hi);
+}
+
 // Exact scaling by 2^k for results in the normal range (or overflowing to
 // infinity, which the multiplication rounds as IEEE says).
 inline double pow2(int32_t k) {
@@ -229,7 +239,7 @@ DD log_dd(double x) {
     const double c = 1.0 + double(i) / kLogTable;
     const double d = m - c;
     // log(m / c) = 2 atanh((m - c) / (m + c)), |u| < 1/360.
-    const DD u = div(DD{d, 0.0}, two_sum(m, c));
+    const DD u = quotient(d, two_sum(m, c));
     // 2u + 2u^3/3 in double-double, the rest (below 2^-36 of it) in double.
     const double uh = u.hi, u2 = uh * uh;
     const double rest =
@@ -447,7 +457,7 @@ double pow(double x, double y) {
         // |y| > 2^64 and x != 1: |y log x| > 2^11, far past both ends of the range.
         r = (ax > 1.0) == (y > 0.0) ? kInf : 0.0;
     } else {
-        const DD z = mul(log_dd(ax), DD{y, 0.0});
+        const DD z = mul(log_dd(ax), y);
         if (z.hi > 709.8)
             r = kInf;
         else if (z.hi < -745.2)
