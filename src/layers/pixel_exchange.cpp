@@ -260,6 +260,13 @@ void clear_rgba64(uint16_t* dst, int32_t stride, int32_t w, int32_t h, const uin
     }
 }
 
+void clear_current_layer(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a) {
+    const uint16_t value[4] = {to16(static_cast<uint32_t>(r)), to16(static_cast<uint32_t>(g)),
+                               to16(static_cast<uint32_t>(b)), to16(static_cast<uint32_t>(a))};
+    if (uint16_t* plane = current_canvas_plane(e))
+        clear_rgba64(plane, e.doc.layer_stride * 2, e.doc.W, e.doc.H, value);
+}
+
 void clear_rgba32(uint8_t* dst, int32_t stride, int32_t w, int32_t h, const uint8_t value[4]) {
     if (!dst) return;
     for (int32_t y = 0; y < h; ++y) {

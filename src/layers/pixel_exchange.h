@@ -49,6 +49,9 @@ void rgba64_to_8bit(const uint16_t* src, int32_t src_stride, uint8_t* dst, int32
 
 // Fills.
 void clear_rgba64(uint16_t* dst, int32_t stride, int32_t w, int32_t h, const uint16_t value[4]);
+// Fills the current layer over the canvas with the 8-bit colour (r, g, b, a)
+// widened by << 8.
+void clear_current_layer(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a);
 void clear_rgba32(uint8_t* dst, int32_t stride, int32_t w, int32_t h, const uint8_t value[4]);
 
 // One channel (0..3) of the current layer at (x, y); 0 outside the canvas or

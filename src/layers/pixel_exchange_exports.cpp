@@ -157,11 +157,7 @@ extern "C" VEL_API void VEL_GetRGBA32FromRGBA64(uint8_t* dst, int32_t dst_stride
 }
 
 extern "C" VEL_API void VEL_Clear(int32_t r, int32_t g, int32_t b, int32_t a) {
-    Engine& e = engine();
-    const uint16_t value[4] = {to16(static_cast<uint32_t>(r)), to16(static_cast<uint32_t>(g)),
-                               to16(static_cast<uint32_t>(b)), to16(static_cast<uint32_t>(a))};
-    if (uint16_t* plane = current_canvas_plane(e))
-        clear_rgba64(plane, e.doc.layer_stride * 2, e.doc.W, e.doc.H, value);
+    clear_current_layer(engine(), r, g, b, a);
 }
 
 extern "C" VEL_API void VEL_ClearRGBA64(uint16_t* dst, int32_t stride, int32_t c0, int32_t c1, int32_t c2,

@@ -26,14 +26,6 @@ uint16_t* current_plane(Engine& e, std::size_t& count) {
     return current_canvas_plane(e);
 }
 
-// The canvas fill of the current layer with (r, g, b, a) << 8.
-void clear_current(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a) {
-    const uint16_t value[4] = {to16(static_cast<uint32_t>(r)), to16(static_cast<uint32_t>(g)),
-                               to16(static_cast<uint32_t>(b)), to16(static_cast<uint32_t>(a))};
-    if (uint16_t* plane = current_canvas_plane(e))
-        clear_rgba64(plane, e.doc.layer_stride * 2, e.doc.W, e.doc.H, value);
-}
-
 // The mask row, or null for rows off the canvas or without a mask.
 uint16_t* mask_row(Engine& e, int32_t row) {
     uint16_t* m = mask_values(e);
@@ -261,7 +253,7 @@ void clear_masked(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a) {
     if (!px) return;
     const uint16_t* m = mask_values(e);
     if (!m || !e.mask.enabled) {
-        clear_current(e, r, g, b, a);
+        clear_current_layer(e, r, g, b, a);
         return;
     }
     const uint16_t fill[4] = {to16(static_cast<uint32_t>(r)), to16(static_cast<uint32_t>(g)),
@@ -280,7 +272,7 @@ void clear_masked(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a) {
 
 void clear_masked_alpha(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a) {
     if (!mask_values(e) || !e.mask.enabled) {
-        clear_current(e, r, g, b, a);
+        clear_current_layer(e, r, g, b, a);
         return;
     }
     LayerSlot* current = e.layers.current;
