@@ -9,6 +9,7 @@
 #include "layers/pixel_exchange.h"
 #include "mask/mask_ops.h"
 #include "paint/alpha_utilities.h"
+#include "platform/imaging/kernels.h"
 #include "velcore.h"
 
 using namespace vel;
@@ -217,13 +218,9 @@ extern "C" VEL_API void VEL_RGBToRGBA(uint8_t* dst, int32_t width, int32_t heigh
 }
 
 extern "C" VEL_API void VEL_RGBAToRGB(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {
-    if (!dst || !src) return;
-    const std::size_t n = packed_count(width, height);
-    for (std::size_t i = 0; i < n; ++i) {
-        dst[i * 3] = src[i * 4];
-        dst[i * 3 + 1] = src[i * 4 + 1];
-        dst[i * 3 + 2] = src[i * 4 + 2];
-    }
+    // Packed rows both ways; the imaging kernel refuses sizes whose rows do not fit.
+    if (width > 0 && width <= INT32_MAX / 4)
+        imaging::rgba_to_rgb(src, width, height, width * 4, dst, width * 3);
 }
 
 extern "C" VEL_API void VEL_RGBAlphaToRGB(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {
