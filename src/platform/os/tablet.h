@@ -26,7 +26,7 @@ struct TabletAxis {
 };
 
 class TabletDriver {
-public:
+  public:
     virtual ~TabletDriver() = default;
 
     // Keeps the system from showing error dialogs until restored; returns the

@@ -8,11 +8,15 @@ DisplayChangeHandler g_display_handler = nullptr;
 
 }  // namespace
 
-void set_display_change_handler(DisplayChangeHandler handler) { g_display_handler = handler; }
+void set_display_change_handler(DisplayChangeHandler handler) {
+    g_display_handler = handler;
+}
 void raise_display_change() {
     if (g_display_handler) g_display_handler();
 }
 
-bool capture_screen(BitmapReader, void*) { return false; }
+bool capture_screen(BitmapReader, void*) {
+    return false;
+}
 
 }  // namespace vel::platform

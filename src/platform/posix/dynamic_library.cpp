@@ -10,7 +10,9 @@ LibraryHandle load_library(const char* name) {
     return dlopen(name, RTLD_NOW | RTLD_LOCAL);
 }
 
-void* library_entry(LibraryHandle, uint16_t) { return nullptr; }
+void* library_entry(LibraryHandle, uint16_t) {
+    return nullptr;
+}
 
 void* library_entry(LibraryHandle library, const char* name) {
     if (!library || !name) return nullptr;

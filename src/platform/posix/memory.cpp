@@ -47,7 +47,11 @@ bool query_memory_status(MemoryStatus& out) {
     return true;
 }
 
-void* heap_alloc(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
-void heap_free(void* block) { std::free(block); }
+void* heap_alloc(std::size_t bytes) {
+    return std::malloc(bytes ? bytes : 1);
+}
+void heap_free(void* block) {
+    std::free(block);
+}
 
 }  // namespace vel::platform

@@ -3,8 +3,14 @@
 
 namespace vel::platform {
 
-bool scanner_available() { return false; }
-bool scanner_select_source() { return false; }
-bool scanner_acquire(BitmapReader, void*) { return false; }
+bool scanner_available() {
+    return false;
+}
+bool scanner_select_source() {
+    return false;
+}
+bool scanner_acquire(BitmapReader, void*) {
+    return false;
+}
 
 }  // namespace vel::platform

@@ -4,7 +4,11 @@
 
 namespace vel::platform {
 
-uint32_t button_face_color() { return 0x00F0F0F0u; }
-uint32_t button_text_color() { return 0x00000000u; }
+uint32_t button_face_color() {
+    return 0x00F0F0F0u;
+}
+uint32_t button_text_color() {
+    return 0x00000000u;
+}
 
 }  // namespace vel::platform

@@ -3,7 +3,11 @@
 
 namespace vel::platform {
 
-bool clipboard_write_bitmap(std::size_t, BitmapWriter, void*) { return false; }
-bool clipboard_read_bitmap(BitmapReader, void*) { return false; }
+bool clipboard_write_bitmap(std::size_t, BitmapWriter, void*) {
+    return false;
+}
+bool clipboard_read_bitmap(BitmapReader, void*) {
+    return false;
+}
 
 }  // namespace vel::platform

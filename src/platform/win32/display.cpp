@@ -17,6 +17,8 @@ void raise_display_change() {
     if (g_display_handler) g_display_handler();
 }
 
-bool capture_screen(BitmapReader, void*) { return false; }
+bool capture_screen(BitmapReader, void*) {
+    return false;
+}
 
 }  // namespace vel::platform

@@ -21,8 +21,7 @@ LibraryHandle load_library(const char* name) {
 
 void* library_entry(LibraryHandle library, uint16_t ordinal) {
     if (!library || ordinal == 0) return nullptr;
-    return reinterpret_cast<void*>(
-        GetProcAddress(static_cast<HMODULE>(library), MAKEINTRESOURCEA(ordinal)));
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), MAKEINTRESOURCEA(ordinal)));
 }
 
 void* library_entry(LibraryHandle library, const char* name) {

@@ -5,7 +5,7 @@ namespace vel::platform {
 namespace {
 
 class NoTablet final : public TabletDriver {
-public:
+  public:
     uint32_t pressure_axis(TabletAxis&) override { return 0; }
     void* open_context(void*) override { return nullptr; }
     uint32_t set_queue_size(void*, int32_t) override { return 0; }
