@@ -1,6 +1,8 @@
 // POSIX backend of the operating-system services.
 #include "platform/os.h"
 
+#include "platform/dialog_hooks.h"
+
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -71,7 +73,12 @@ void show_message_box(const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }
 bool escape_pressed_since_last_query() { return false; }
-void debug_output(const char* text) { std::fputs(text ? text : "", stderr); }
+// No debugger listens on POSIX: the line goes to standard error when the host
+// asked for it, followed by a newline as a debugger's log would show it.
+void debug_output(const char* text) {
+    if (!debug_output_to_standard_error()) return;
+    std::fprintf(stderr, "%s\n", text ? text : "");
+}
 
 bool system_directory(char* out, std::size_t capacity) {
     static const char kDir[] = "/usr/share";
