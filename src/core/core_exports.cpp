@@ -3,7 +3,7 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/os.h"
 #include "velcore.h"
 

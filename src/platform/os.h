@@ -29,9 +29,10 @@ uint32_t button_text_color();
 // The runtime's standard rename; true on success.
 bool rename_file(const char* old_path, const char* new_path);
 
-// The engine's heap. Blocks are not cleared.
-void* heap_alloc(std::size_t bytes);
-void heap_free(void* block);
+// The system's heap. Blocks are not cleared. Only platform/heap.cpp calls
+// these: everything else allocates through vel::heap_alloc, which a test can fail.
+void* system_alloc(std::size_t bytes);
+void system_free(void* block);
 
 // Display-change notification: the backend (a hidden window on Windows, a
 // hook on POSIX) calls the installed handler when the display changes or the

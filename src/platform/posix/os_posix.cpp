@@ -59,8 +59,8 @@ bool rename_file(const char* old_path, const char* new_path) {
     return std::rename(old_path, new_path) == 0;
 }
 
-void* heap_alloc(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
-void heap_free(void* block) { std::free(block); }
+void* system_alloc(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+void system_free(void* block) { std::free(block); }
 
 void set_display_change_handler(DisplayChangeHandler handler) { g_display_handler = handler; }
 void raise_display_change() {

@@ -39,10 +39,10 @@ bool rename_file(const char* old_path, const char* new_path) {
 
 // The process heap: blocks the host allocates there (or hands to VEL_Free)
 // and blocks the engine makes are interchangeable.
-void* heap_alloc(std::size_t bytes) {
+void* system_alloc(std::size_t bytes) {
     return HeapAlloc(GetProcessHeap(), 0, bytes ? bytes : 1);
 }
-void heap_free(void* block) {
+void system_free(void* block) {
     if (block) HeapFree(GetProcessHeap(), 0, block);
 }
 
