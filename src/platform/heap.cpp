@@ -1,6 +1,6 @@
 #include "platform/heap.h"
 
-#include "platform/os.h"
+#include "platform/os/memory.h"
 
 namespace vel {
 namespace {
