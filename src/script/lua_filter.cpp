@@ -5,7 +5,7 @@
 
 #include "core/engine.h"
 #include "filters/processing_buffers.h"
-#include "platform/dialog_hooks.h"
+#include "platform/os/dialog_hooks.h"
 
 namespace vel {
 namespace {

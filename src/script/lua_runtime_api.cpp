@@ -8,7 +8,7 @@
 #include "core/engine.h"
 #include "filters/processing_buffers.h"
 #include "paint/alpha_utilities.h"
-#include "platform/dialog_hooks.h"
+#include "platform/os/dialog_hooks.h"
 #include "platform/number_format.h"
 #include "script/lua_filter.h"
 

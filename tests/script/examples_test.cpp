@@ -40,7 +40,8 @@ class LuaExamples : public LuaTest {
                 uint8_t want[4] = {0, 0, 0, in[3]};
                 rule(x, y, in, want);
                 for (int c = 0; c < 4; ++c) {
-                    ASSERT_EQ(dst_px(x, y)[c], want[c]) << name << " at " << x << ", " << y << " channel " << c;
+                    ASSERT_EQ(dst_px(x, y)[c], want[c])
+                        << name << " at " << x << ", " << y << " channel " << c;
                     ASSERT_EQ(layer_px(x, y)[c], want[c] << 8);
                 }
             }
@@ -125,18 +126,17 @@ TEST_F(LuaExamples, RecordZigzagWritesAPaintScriptAndNoPixels) {
     std::ifstream in(dir / "scripts" / "luapaint.srp", std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     // The centre (32, 24) is R = 128, G = 120, B = 200.
-    const std::string want = std::string("1554\r\nDescription\r\n1\r\n \r\nRandomSeed\r\n1\r\n") +
-                             "SetBrushSize\r\n12\r\nSetBrushOpacity\r\n100\r\n" +
-                             "SetColor\r\n" + std::to_string(static_cast<int>(128 * kUnit * 255)) + "\r\n" +
-                             std::to_string(static_cast<int>(120 * kUnit * 255)) + "\r\n" +
-                             std::to_string(static_cast<int>(200 * kUnit * 255)) + "\r\n" +
-                             "DrawStart\r\n0\r\n0\r\n-1\r\nSmoothPlot2\r\n0\r\n0\r\n0\r\n1\r\n0\r\n" +
-                             "SmoothPlot2\r\n0\r\n12\r\n0\r\n0\r\n0\r\n" +
-                             "SmoothPlot2\r\n16\r\n36\r\n0.5\r\n0\r\n0\r\n" +
-                             "SmoothPlot2\r\n32\r\n12\r\n1\r\n0\r\n0\r\n" +
-                             "SmoothPlot2\r\n48\r\n36\r\n0.5\r\n0\r\n0\r\n" +
-                             "SmoothPlot2\r\n64\r\n12\r\n0\r\n0\r\n0\r\n" +
-                             "SmoothPlot2\r\n0\r\n0\r\n0\r\n0\r\n1\r\nDrawStop\r\n1\r\nScriptEnd\r\n";
+    const std::string want =
+        std::string("1554\r\nDescription\r\n1\r\n \r\nRandomSeed\r\n1\r\n") +
+        "SetBrushSize\r\n12\r\nSetBrushOpacity\r\n100\r\n" + "SetColor\r\n" +
+        std::to_string(static_cast<int>(128 * kUnit * 255)) + "\r\n" +
+        std::to_string(static_cast<int>(120 * kUnit * 255)) + "\r\n" +
+        std::to_string(static_cast<int>(200 * kUnit * 255)) + "\r\n" +
+        "DrawStart\r\n0\r\n0\r\n-1\r\nSmoothPlot2\r\n0\r\n0\r\n0\r\n1\r\n0\r\n" +
+        "SmoothPlot2\r\n0\r\n12\r\n0\r\n0\r\n0\r\n" + "SmoothPlot2\r\n16\r\n36\r\n0.5\r\n0\r\n0\r\n" +
+        "SmoothPlot2\r\n32\r\n12\r\n1\r\n0\r\n0\r\n" + "SmoothPlot2\r\n48\r\n36\r\n0.5\r\n0\r\n0\r\n" +
+        "SmoothPlot2\r\n64\r\n12\r\n0\r\n0\r\n0\r\n" +
+        "SmoothPlot2\r\n0\r\n0\r\n0\r\n0\r\n1\r\nDrawStop\r\n1\r\nScriptEnd\r\n";
     EXPECT_EQ(text, want);
     EXPECT_EQ(engine().layers.slots[2].pixels.data()[0], before);
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "platform/dialog_hooks.h"
+#include "platform/os/dialog_hooks.h"
 #include "support/document.h"
 #include "velcore.h"
 

@@ -147,3 +147,27 @@ TEST_F(LuaRunTest, SingleBufferModeCopiesTheResultIntoTheSourceAtTheEnd) {
 
 }  // namespace
 }  // namespace vel::test
+
+namespace vel::test {
+namespace {
+
+// "Lua Filter" through the dispatcher: the source is refreshed from the layer
+// first, and a broken script leaves the layer as its flushes left it.
+TEST_F(LuaRunTest, TheLuaFilterEffectRefreshesAndRunsTheScript) {
+    engine().layers.slots[2].pixels[0] = 0x1200;  // after the buffers were made
+    const std::string path = write_script(
+        "local r = get_rgb(0, 0)\n"
+        "set_rgb(1, 0, r, sliderVal2, styleVal1 / 10) flush()\n"
+        "set_rgb(2, 0, 1, 1, 1)\n"
+        "if flagVal6 then error('stop') end");
+    VEL_IPLImageProcess(0, "Lua Filter", 0, 0, 1000, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0x101, 0, 0, 0,
+                        path.c_str());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(layer_px(1, 0)[0], 0x1200);
+    EXPECT_EQ(layer_px(1, 0)[1], 0xFF00);
+    EXPECT_EQ(layer_px(1, 0)[2], 127 << 8);  // styleVal1 = 4 + 1
+    EXPECT_EQ(layer_px(2, 0)[0], 8 << 8);    // written after the flush, lost
+}
+
+}  // namespace
+}  // namespace vel::test

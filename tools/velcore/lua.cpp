@@ -70,7 +70,8 @@ int cmd_lua(int argc, char** argv) {
     if (!open_filter_document("lua", a.in, d)) return 1;
     // Errors in the script are shown as "Lua Script Error" on standard error.
     VEL_LuaFilterRun(a.script, a.slider[0], a.slider[1], a.slider[2], a.slider[3], a.slider[4], a.slider[5],
-                     a.style[0], a.style[1], a.flag[0], a.flag[1], a.flag[2], a.flag[3], a.flag[4], a.flag[5]);
+                     a.style[0], a.style[1], a.flag[0], a.flag[1], a.flag[2], a.flag[3], a.flag[4],
+                     a.flag[5]);
     const bool ok = write_filter_document("lua", a.out, d);
     VEL_DeleteImage();
     if (!ok) return 1;

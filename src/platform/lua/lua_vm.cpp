@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/dialog_hooks.h"
+#include "platform/os/dialog_hooks.h"
 
 extern "C" {
 #include <lauxlib.h>
