@@ -1,13 +1,13 @@
 // Our script-effect layer: one session at a time, holding the added effect
 // with its parameters and the loaded pattern script.
-#include "platform/script/script_effects.h"
+#include "platform/script_fx/script_effects.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "platform/heap.h"
 #include "platform/math/det_math.h"
-#include "platform/script/pattern_script.h"
+#include "platform/script_fx/pattern_script.h"
 
 namespace vel::script_fx {
 namespace {
