@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/engine.h"
-#include "platform/heap.h"
 #include "layers/blend_modes.h"
 #include "layers/merge_modes.h"
+#include "platform/heap.h"
 
 namespace vel {
 
