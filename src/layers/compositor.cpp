@@ -21,7 +21,7 @@ struct Job {
     std::ptrdiff_t src_pitch, dst_pitch;
     int32_t width, height;
     uint32_t opacity;
-    bool skip_transparent;  // blend modes (codes up to 20) never visit alpha-0 source pixels
+    bool skip_transparent;  // a blend mode never visits alpha-0 source pixels
     bool preserve_alpha;
 };
 
@@ -103,7 +103,7 @@ void composite(const uint16_t* source, int32_t src_x, int32_t src_y, int32_t wid
     job.width = width;
     job.height = height;
     job.opacity = static_cast<uint32_t>(opacity);
-    job.skip_transparent = mode <= 20;
+    job.skip_transparent = skips_transparent_source(mode);
     job.preserve_alpha = preserve_alpha != 0;
     kRows[static_cast<std::size_t>(blend::canonical_mode(mode))](job);
 }

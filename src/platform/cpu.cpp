@@ -35,9 +35,13 @@ Isa isa_level() {
     return found;
 }
 
-void limit_isa(Isa limit) { g_limit.store(static_cast<int32_t>(limit), std::memory_order_relaxed); }
+void limit_isa(Isa limit) {
+    g_limit.store(static_cast<int32_t>(limit), std::memory_order_relaxed);
+}
 
-void clear_isa_limit() { g_limit.store(kNoLimit, std::memory_order_relaxed); }
+void clear_isa_limit() {
+    g_limit.store(kNoLimit, std::memory_order_relaxed);
+}
 
 const char* isa_name(Isa level) {
     switch (level) {
