@@ -52,7 +52,9 @@ enum MergeMode : int32_t {
 // source's alpha before it is used, so only a blend mode can pass over a fully
 // transparent source pixel untouched.
 constexpr int32_t kLastBlendCode = 20;
-constexpr bool skips_transparent_source(int32_t mode) { return mode <= kLastBlendCode; }
+constexpr bool skips_transparent_source(int32_t mode) {
+    return mode <= kLastBlendCode;
+}
 
 struct MergeModeName {
     const char* name;
