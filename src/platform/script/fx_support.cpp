@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/math/det_math.h"
-#include "platform/os.h"
+#include "platform/os/memory.h"
 
 namespace vel::script_fx {
 namespace {
