@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/script/fx_support.h"
+#include "platform/script_fx/fx_support.h"
 
 namespace vel::script_fx {
 namespace {

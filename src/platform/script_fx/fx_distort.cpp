@@ -11,7 +11,7 @@
 
 #include "platform/imaging/kernels.h"
 #include "platform/math/det_math.h"
-#include "platform/script/fx_support.h"
+#include "platform/script_fx/fx_support.h"
 
 namespace vel::script_fx {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/script/fx_support.h"
+#include "platform/script_fx/fx_support.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "platform/math/det_math.h"
-#include "platform/os/memory.h"
+#include "platform/heap.h"
 
 namespace vel::script_fx {
 namespace {
@@ -156,7 +156,7 @@ void paint_pixel(uint8_t* px, const MarkPaint& paint, double coverage) {
 }
 
 MarkMask::~MarkMask() {
-    if (cov) platform::heap_free(cov);
+    if (cov) heap_free(cov);
 }
 
 bool MarkMask::begin(const FxImage& image, double bx0, double by0, double bx1, double by1) {
@@ -171,8 +171,8 @@ bool MarkMask::begin(const FxImage& image, double bx0, double by0, double bx1, d
     w = x1 - x0 + 1;
     const std::size_t need = static_cast<std::size_t>(w) * static_cast<std::size_t>(y1 - y0 + 1);
     if (need > capacity) {
-        if (cov) platform::heap_free(cov);
-        cov = static_cast<uint8_t*>(platform::heap_alloc(need));
+        if (cov) heap_free(cov);
+        cov = static_cast<uint8_t*>(heap_alloc(need));
         capacity = cov ? need : 0;
         if (!cov) {
             x1 = x0 - 1;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/math/det_math.h"
-#include "platform/script/fx_support.h"
+#include "platform/script_fx/fx_support.h"
 
 namespace vel::script_fx {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/script/script_effects.h"
+#include "platform/script_fx/script_effects.h"
 
 namespace fx = vel::script_fx;
 

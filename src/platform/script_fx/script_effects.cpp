@@ -1,11 +1,11 @@
 // Our script-effect layer: one session at a time, holding the added effect
 // with its parameters and the loaded pattern script.
-#include "platform/script/script_effects.h"
+#include "platform/script_fx/script_effects.h"
 
 #include <cstring>
 
-#include "platform/script/fx_support.h"
-#include "platform/script/pattern_script.h"
+#include "platform/script_fx/fx_support.h"
+#include "platform/script_fx/pattern_script.h"
 
 namespace vel::script_fx {
 namespace {

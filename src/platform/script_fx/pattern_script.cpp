@@ -1,4 +1,4 @@
-#include "platform/script/pattern_script.h"
+#include "platform/script_fx/pattern_script.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/math/det_math.h"
-#include "platform/script/fx_support.h"
+#include "platform/script_fx/fx_support.h"
 
 namespace vel::script_fx {
 namespace {
