@@ -46,8 +46,14 @@ if [ ! -f "$base/.complete" ]; then
   start=$SECONDS
   debootstrap --variant=minbase --include=git,ca-certificates "$release" "$base" "$(mirror)" \
     >"$work/debootstrap.log" 2>&1 || { log "debootstrap failed; see $work/debootstrap.log"; exit 1; }
-  # The same package sources as this machine (the security suite among them).
-  cp /etc/apt/sources.list.d/debian.sources "$base/etc/apt/sources.list.d/" 2>/dev/null || true
+  # The same package sources as this machine (the security suite among them)
+  # in place of the one line debootstrap wrote.
+  if ls /etc/apt/sources.list.d/*.sources >/dev/null 2>&1; then
+    for f in /etc/apt/sources.list.d/*.sources; do
+      if grep -qE '^Types:(.* )?deb( .*)?$' "$f"; then cp "$f" "$base/etc/apt/sources.list.d/"; fi
+    done
+    rm -f "$base/etc/apt/sources.list"
+  fi
   touch "$base/.complete"
   log "base ready in $((SECONDS - start)) s"
 fi

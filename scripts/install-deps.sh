@@ -14,6 +14,9 @@ packages=(
   dpkg-dev nasm wine wine32:i386
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
   imagemagick
+  # Fuzzing: clang with libFuzzer and the sanitizer runtimes; debootstrap for
+  # the fresh-machine check.
+  clang libclang-rt-14-dev debootstrap
 )
 
 missing=()

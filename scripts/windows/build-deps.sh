@@ -53,14 +53,18 @@ ensure_deb_src() {
     log "enabling Debian source packages for $(codename)"
     local f lines=""
     for f in /etc/apt/sources.list.d/*.sources; do
-      if [ -f "$f" ] && grep -qE '^Types:.*\bdeb\b' "$f"; then
+      if [ -f "$f" ] && grep -qE '^Types:(.* )?deb( .*)?$' "$f"; then
         lines+="$(sed -E 's/^Types:.*/Types: deb-src/' "$f")"$'\n\n'
       fi
     done
-    printf '%s' "$lines" | $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.sources >/dev/null
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      if [ -f "$f" ]; then sed -nE 's/^deb (.*)/deb-src \1/p' "$f"; fi
-    done | $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.list >/dev/null
+    if [ -n "$lines" ]; then
+      printf '%s' "$lines" | $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.sources >/dev/null
+    else
+      # One-line sources only (as a bare debootstrap leaves them).
+      for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        if [ -f "$f" ]; then sed -nE 's/^deb (.*)/deb-src \1/p' "$f"; fi
+      done | $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.list >/dev/null
+    fi
   fi
   $SUDO apt-get update -qq >&2
   sources_ready=1
