@@ -4,7 +4,9 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/heap.h"
-#include "platform/os.h"
+#include "platform/os/memory.h"
+#include "platform/os/files.h"
+#include "platform/os/system_colors.h"
 #include "velcore.h"
 
 using namespace vel;

@@ -1,6 +1,6 @@
 #include "core/heap.h"
 
-#include "platform/os.h"
+#include "platform/os/memory.h"
 
 namespace vel {
 namespace {

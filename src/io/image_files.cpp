@@ -11,7 +11,7 @@
 #include "layers/pixel_exchange.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/kernels.h"
-#include "platform/os.h"
+#include "platform/os/directories.h"
 
 namespace vel {
 namespace {

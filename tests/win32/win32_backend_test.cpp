@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os.h"
+#include "platform/os/directories.h"
+#include "platform/os/memory.h"
 #include "platform/win32/hidden_window.h"
 
 namespace vel::platform {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/os.h"
+#include "platform/os/memory.h"
 
 namespace vel::imaging {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/math/det_math.h"
-#include "platform/os.h"
+#include "platform/os/memory.h"
 #include "platform/script/pattern_script.h"
 
 namespace vel::script_fx {
