@@ -20,6 +20,13 @@ work="$(cd "$work" && pwd)"
 
 log() { printf 'check-fresh: %s\n' "$*" >&2; }
 
+# One check at a time in a work folder: two would share its systems.
+exec 9>"$work/.lock"
+if ! flock -n 9; then
+  log "another check is running in $work"
+  exit 1
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
   log "needs root (debootstrap and chroot)"
   exit 2
