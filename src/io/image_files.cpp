@@ -5,7 +5,7 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "io/import_buffer.h"
 #include "layers/merging.h"
 #include "layers/pixel_exchange.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/script/pattern_script.h"
+#include "platform/script_fx/pattern_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vel::script_fx::PatternProgram program;
