@@ -17,6 +17,8 @@ packages=(
   # Fuzzing: clang with libFuzzer and the sanitizer runtimes; debootstrap for
   # the fresh-machine check.
   clang libclang-rt-14-dev debootstrap
+  # The peers the benchmarks measure the engine against.
+  libpixman-1-dev libmypaint-dev
 )
 
 missing=()
