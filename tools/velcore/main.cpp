@@ -23,8 +23,11 @@ const Command kCommands[] = {
     {"convert", "convert IN OUT [--dpi N] convert an image file by OUT's extension", cmd_convert},
     {"filter", "filter NAME IN OUT [--s1..--s6 N --st1 N --st2 N --f1..--f6 N]  run a named effect",
      cmd_filter},
+    {"effects", "effects                 list the effects with the settings they start from", cmd_effects},
     {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
      cmd_render},
+    {"lua", "lua SCRIPT IN OUT [--slider1..--slider6 N --flag1..--flag6 N --style1 N --style2 N --start-dir D]",
+     cmd_lua},
 };
 
 // The first word of a usage line after the command's name is its summary's

@@ -1,4 +1,4 @@
-// The engine's heap and the system's memory figures.
+// The system's heap and memory figures.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +21,9 @@ struct MemoryStatus {
 // Fills `out`; false (and `out` untouched) when the system could not say.
 bool query_memory_status(MemoryStatus& out);
 
-// The engine's heap. Blocks are not cleared.
-void* heap_alloc(std::size_t bytes);
-void heap_free(void* block);
+// The system's heap. Blocks are not cleared. Only platform/heap.cpp calls
+// these: everything else allocates through vel::heap_alloc, which a test can fail.
+void* system_alloc(std::size_t bytes);
+void system_free(void* block);
 
 }  // namespace vel::platform

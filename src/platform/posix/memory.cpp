@@ -47,10 +47,10 @@ bool query_memory_status(MemoryStatus& out) {
     return true;
 }
 
-void* heap_alloc(std::size_t bytes) {
+void* system_alloc(std::size_t bytes) {
     return std::malloc(bytes ? bytes : 1);
 }
-void heap_free(void* block) {
+void system_free(void* block) {
     std::free(block);
 }
 

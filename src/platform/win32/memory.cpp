@@ -20,10 +20,10 @@ bool query_memory_status(MemoryStatus& out) {
 
 // The process heap: blocks the host allocates there (or hands to VEL_Free)
 // and blocks the engine makes are interchangeable.
-void* heap_alloc(std::size_t bytes) {
+void* system_alloc(std::size_t bytes) {
     return HeapAlloc(GetProcessHeap(), 0, bytes ? bytes : 1);
 }
-void heap_free(void* block) {
+void system_free(void* block) {
     if (block) HeapFree(GetProcessHeap(), 0, block);
 }
 

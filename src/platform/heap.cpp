@@ -1,0 +1,37 @@
+#include "platform/heap.h"
+
+#include "platform/os/memory.h"
+
+namespace vel {
+namespace {
+int64_t g_fail_after = -1;  // allocations left before an injected failure; -1: none
+int64_t g_fail_count = 0;   // failures still to inject once due
+}  // namespace
+
+void inject_allocation_failure(int64_t after, int64_t count) {
+    g_fail_after = after;
+    g_fail_count = count;
+}
+
+void allocation_failures_off() {
+    g_fail_after = -1;
+    g_fail_count = 0;
+}
+
+void* heap_alloc(std::size_t bytes) {
+    if (g_fail_after >= 0) {
+        if (g_fail_after > 0) {
+            --g_fail_after;
+        } else if (g_fail_count > 0) {
+            if (--g_fail_count == 0) g_fail_after = -1;
+            return nullptr;
+        }
+    }
+    return platform::system_alloc(bytes);
+}
+
+void heap_free(void* block) {
+    if (block) platform::system_free(block);
+}
+
+}  // namespace vel
