@@ -52,7 +52,6 @@ struct OperationError : std::runtime_error {
 };
 
 int cmd_demo(int argc, char** argv);
-int cmd_convert(int argc, char** argv);
 int cmd_filter(int argc, char** argv);
 int cmd_effects(int argc, char** argv);
 int cmd_render(int argc, char** argv);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "files.h"
 
 #ifndef VELCORE_VERSION
 #define VELCORE_VERSION "0"
@@ -20,7 +21,6 @@ namespace {
 // (their usage as the text) and everything after the command's name.
 const Command kCommands[] = {
     {"demo", "demo [OUT_DIR]          build a small document and report its state", cmd_demo},
-    {"convert", "convert IN OUT [--dpi N] convert an image file by OUT's extension", cmd_convert},
     {"filter", "filter NAME IN OUT [--s1..--s6 N --st1 N --st2 N --f1..--f6 N]  run a named effect",
      cmd_filter},
     {"effects", "effects                 list the effects with the settings they start from", cmd_effects},
@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velcore: %s\n", e.what());
         return 2;
     } catch (const OperationError& e) {
+        std::fprintf(stderr, "velcore: %s\n", e.what());
+        return 1;
+    } catch (const host::FileError& e) {
         std::fprintf(stderr, "velcore: %s\n", e.what());
         return 1;
     }
