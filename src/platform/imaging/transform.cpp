@@ -46,6 +46,26 @@ class BumpMapDisplacement final : public Transform {
     double scale_;
 };
 
+class Offset final : public Transform {
+  public:
+    Offset(int32_t w, int32_t h, double dx, double dy, bool wrap)
+        : w_(w), h_(h), dx_(dx), dy_(dy), wrap_(wrap) {}
+
+    void map(double x, double y, double& sx, double& sy) const override {
+        sx = x - dx_;
+        sy = y - dy_;
+        if (wrap_) {
+            sx -= std::floor(sx / w_) * w_;
+            sy -= std::floor(sy / h_) * h_;
+        }
+    }
+
+  private:
+    int32_t w_, h_;
+    double dx_, dy_;
+    bool wrap_;
+};
+
 inline uint8_t background_channel(uint32_t background, int32_t c) {
     return static_cast<uint8_t>((background >> (8 * c)) & 255u);
 }
@@ -70,6 +90,11 @@ bool add_bump_map_displacement_transform(int32_t width, int32_t height, float am
     if (!copy.allocate(bytes)) return false;
     for (std::size_t i = 0; i < bytes; ++i) copy[i] = plane[i];
     return add_transform(std::make_unique<BumpMapDisplacement>(std::move(copy), plane_w, plane_h, amount));
+}
+
+bool add_offset_transform(int32_t width, int32_t height, double dx, double dy, int32_t mode) {
+    if (width <= 0 || height <= 0 || !std::isfinite(dx) || !std::isfinite(dy)) return false;
+    return add_transform(std::make_unique<Offset>(width, height, dx, dy, mode == 2));
 }
 
 bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_t src_stride, uint8_t* dst,

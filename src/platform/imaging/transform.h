@@ -27,6 +27,12 @@ bool add_transform(std::unique_ptr<Transform> transform);
 bool add_bump_map_displacement_transform(int32_t width, int32_t height, float amount, const uint8_t* plane,
                                          int32_t plane_w, int32_t plane_h);
 
+// Moves the picture (width x height) by (dx, dy). Mode 2 wraps it around, so
+// what leaves one edge comes back at the other; any other mode leaves the
+// uncovered part to the background colour of the process call. False for
+// sizes that are not positive or offsets that are not finite.
+bool add_offset_transform(int32_t width, int32_t height, double dx, double dy, int32_t mode);
+
 // Maps every pixel of `dst` (width x height, `bpp` 1..4 bytes per pixel)
 // through the transform list. Mode 0 takes the nearest source pixel; any other
 // mode samples bilinearly. Samples that fall outside the source take the
