@@ -185,7 +185,10 @@ build_freetype() {
   local src
   src="$(unpack freetype)"
   # Outlines only: the engine hands FreeType plain font files, so the optional
-  # compressed-font and colour-glyph helpers stay out.
+  # compressed-font and colour-glyph helpers stay out. Its own copy of zlib
+  # would clash with ours at link time, so gzip support is switched off.
+  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
+    "$src/include/freetype/config/ftoption.h"
   cmake_build freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }

@@ -5,11 +5,11 @@
 #include <new>
 
 #include "core/engine.h"
+#include "core/heap.h"
 #include "layers/layer_table.h"
 #include "layers/pixel_exchange.h"
 #include "paint/alpha_utilities.h"
 #include "platform/imaging/kernels.h"
-#include "platform/imaging/raster.h"
 #include "platform/imaging/transform.h"
 #include "platform/imaging/warp.h"
 #include "velcore.h"
@@ -18,14 +18,26 @@ namespace vel {
 
 namespace {
 
-using imaging::Raster;
+// An RGBA32 picture of one layer, from the engine's heap.
+struct Raster {
+    HeapBuffer<uint8_t> block;
+    uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0, stride = 0;
+
+    std::size_t bytes() const { return block.bytes(); }
+};
 
 bool usable_side(int64_t n) {
     return n >= 1 && n <= kMaxCanvasSide;
 }
 
+// Sides are 1 .. 10000 (checked by the callers), so the sizes cannot overflow.
 void allocate_or_throw(Raster& r, int32_t w, int32_t h) {
-    if (!r.allocate(w, h, 4)) throw std::bad_alloc();
+    r.block.allocate_or_throw(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    r.pixels = r.block.data();
+    r.width = w;
+    r.height = h;
+    r.stride = w * 4;
 }
 
 // The layer's pixels as RGBA32 over its own size.

@@ -24,27 +24,34 @@ bool read_file(const char* path, HeapBuffer<uint8_t>& bytes) {
     return ok;
 }
 
-// The configuration is loaded once and kept for the life of the library.
-FcConfig* config() {
-    static FcConfig* c = FcInitLoadConfigAndFonts();
-    return c;
-}
+// The configuration lives for one lookup, so nothing of fontconfig's stays
+// behind between calls (text is drawn seldom; the lookup reads fontconfig's
+// caches, not the font files).
+struct Config {
+    FcConfig* c = FcInitLoadConfigAndFonts();
+    ~Config() {
+        if (c) FcConfigDestroy(c);
+    }
+};
 
 }  // namespace
 
 bool font_file_for(const text::LogFont& font, HeapBuffer<uint8_t>& bytes, int32_t& face_index) {
     char face[text::kFaceNameCapacity] = {};
     std::memcpy(face, font.face_name, sizeof face - 1);
-    if (!face[0] || !config()) return false;
+    if (!face[0]) return false;
+    Config cfg;
+    FcConfig* config = cfg.c;
+    if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face));
     FcPatternAddInteger(pattern, FC_WEIGHT, font.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(config(), pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config(), pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return false;
     bool ok = false;

@@ -1,7 +1,8 @@
 // Fonts on Windows: GDI selects the font a LOGFONT describes and hands over
 // its file's bytes; the common dialog chooses fonts.
-#include <commdlg.h>
 #include <windows.h>
+// The dialog header needs the Windows types first.
+#include <commdlg.h>
 
 #include <cstring>
 
@@ -65,7 +66,7 @@ int32_t choose_font(void* owner, text::LogFont& font, uint32_t flags, uint32_t& 
     cf.lpLogFont = &lf;
     cf.Flags = flags;
     const BOOL chosen = ChooseFontA(&cf);
-    std::memcpy(&font, &lf, sizeof font);
+    std::memcpy(static_cast<void*>(&font), &lf, sizeof font);
     error = chosen ? 0 : CommDlgExtendedError();
     return chosen;
 }
