@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "mask/mask_ops.h"
 #include "paint/paint_state.h"
 #include "platform/imaging/fill.h"

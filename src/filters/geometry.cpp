@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "layers/layer_table.h"
 #include "layers/pixel_exchange.h"
 #include "paint/alpha_utilities.h"

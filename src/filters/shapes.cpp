@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "layers/pixel_exchange.h"
 #include "paint/alpha_utilities.h"
 #include "platform/imaging/draw.h"

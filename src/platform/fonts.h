@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/text/logfont.h"
 
 namespace vel::platform {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "filters/fills.h"
 #include "filters/shapes.h"
 #include "support/document.h"

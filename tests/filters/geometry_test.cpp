@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "support/document.h"
 #include "velcore.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/fonts.h"
 #include "platform/text/fallback_font.h"
 #include "platform/text/text_render.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/kernel_checks.h"
 
 namespace vel::imaging {

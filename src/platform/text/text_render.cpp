@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/fonts.h"
 #include "platform/imaging/kernel_checks.h"
 #include "platform/text/fallback_font.h"
