@@ -16,6 +16,8 @@ packages=(
   # Text: the rasteriser, the face lookup and the shipped fallback face.
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   imagemagick
+  # The peers the benchmarks measure the engine against.
+  libpixman-1-dev libmypaint-dev
 )
 
 missing=()
