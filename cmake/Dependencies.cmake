@@ -31,3 +31,13 @@ find_file(VEL_FALLBACK_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejav
           NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/text/fallback_font.cpp PROPERTIES
   COMPILE_DEFINITIONS "VEL_FALLBACK_FONT=\"${VEL_FALLBACK_FONT}\"" OBJECT_DEPENDS "${VEL_FALLBACK_FONT}")
+
+# The interpreter of filter scripts: Lua 5.1, or LuaJIT (the same interface)
+# for native builds that want faster scripts.
+option(VEL_LUAJIT "Run filter scripts on LuaJIT instead of Lua 5.1" OFF)
+if(VEL_LUAJIT)
+  pkg_check_modules(LUA REQUIRED IMPORTED_TARGET luajit)
+else()
+  pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1)
+endif()
+target_link_libraries(vel_deps INTERFACE PkgConfig::LUA)

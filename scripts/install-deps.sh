@@ -16,6 +16,8 @@ packages=(
   # Text: the rasteriser, the face lookup and the shipped fallback face.
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   imagemagick
+  # Filter scripts: Lua 5.1, and LuaJIT for the optional faster native build.
+  liblua5.1-0-dev libluajit-5.1-dev
   # The peers the benchmarks measure the engine against.
   libpixman-1-dev libmypaint-dev
 )
