@@ -75,6 +75,17 @@ bool add_bump_map_displacement_transform(int32_t width, int32_t height, float am
     return add_transform(std::make_unique<BumpMapDisplacement>(std::move(copy), plane_w, plane_h, amount));
 }
 
+bool map_positions(int32_t y, int32_t width, double* xs, double* ys) {
+    const auto& list = transform_list();
+    if (list.empty() || width <= 0 || !xs || !ys) return false;
+    for (int32_t x = 0; x < width; ++x) {
+        xs[x] = x;
+        ys[x] = y;
+    }
+    for (const auto& t : list) t->map_row(xs, ys, width);
+    return true;
+}
+
 bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_t src_stride, uint8_t* dst,
                        int32_t dst_stride, int32_t bpp, int32_t mode, uint32_t background) {
     const auto& list = transform_list();
@@ -92,11 +103,7 @@ bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_
         return src[y * src_stride + x * bpp + c];
     };
     for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            xs[x] = x;
-            ys[x] = y;
-        }
-        for (const auto& t : list) t->map_row(xs, ys, width);
+        map_positions(y, width, xs, ys);
         uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dst_stride;
         for (int32_t x = 0; x < width; ++x, d += bpp) {
             const double sx = xs[x], sy = ys[x];

@@ -80,6 +80,10 @@ bool add_zig_zag_transform(int32_t width, int32_t height, double amplitude, int3
 // Frosted glass: each pixel from a seeded random spot up to `spread` whole px away, kept on the canvas.
 bool add_random_transform(int32_t width, int32_t height, double spread);
 
+// The source positions of destination row y (width pixels) through the list,
+// into xs and ys; false when the list is empty or the row is unusable.
+bool map_positions(int32_t y, int32_t width, double* xs, double* ys);
+
 // Maps every pixel of `dst` (width x height, `bpp` 1..4 bytes per pixel)
 // through the transform list. Mode 0 takes the nearest source pixel; any other
 // mode samples bilinearly. Samples that fall outside the source take the
