@@ -37,7 +37,7 @@ cflags="-O2 -msse2 -mfpmath=sse -ffp-contract=off"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-log() { printf 'build-deps: %s\n' "$*"; }
+log() { printf 'build-deps: %s\n' "$*" >&2; }
 
 stamp_current() { [ -f "$prefix/.stamp-$1" ] && [ "$(cat "$prefix/.stamp-$1")" = "$recipe" ]; }
 stamp() { echo "$recipe" >"$prefix/.stamp-$1"; }
@@ -67,7 +67,7 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   fi
-  $SUDO apt-get update -qq
+  $SUDO apt-get update -qq >&2
   sources_ready=1
 }
 

@@ -1,6 +1,6 @@
 #include "core/engine.h"
 
-#include "platform/os.h"
+#include "platform/os/display.h"
 
 namespace vel {
 namespace {

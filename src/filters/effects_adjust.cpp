@@ -12,7 +12,7 @@
 #include "platform/imaging/blur.h"
 #include "platform/imaging/kernels.h"
 #include "platform/imaging/transform.h"
-#include "platform/script/script_effects.h"
+#include "platform/script_fx/script_effects.h"
 #include "velcore.h"
 
 namespace vel {

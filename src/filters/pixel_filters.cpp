@@ -2,7 +2,7 @@
 // nothing ("Vignette" takes its two grey planes once per run).
 #include <algorithm>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "filters/builtin_filters.h"
 #include "filters/color_models.h"
 #include "filters/filter_pixels.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "filters/builtin_filters.h"
 
 namespace vel {

@@ -5,7 +5,7 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
-#include "platform/os.h"
+#include "platform/os/memory.h"
 
 namespace vel {
 

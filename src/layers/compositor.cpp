@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "layers/blend_modes.h"
 #include "layers/merge_modes.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 
 namespace vel {
 

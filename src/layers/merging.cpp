@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "layers/compositor.h"
 #include "layers/merge_modes.h"
 #include "layers/pixel_exchange.h"

@@ -4,7 +4,7 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "layers/pixel_exchange.h"
 #include "layers/rle.h"
 #include "platform/imaging/kernels.h"

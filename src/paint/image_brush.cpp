@@ -7,7 +7,7 @@
 #include "layers/pixel_exchange.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/kernels.h"
-#include "platform/script/script_effects.h"
+#include "platform/script_fx/script_effects.h"
 
 namespace vel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/raster.h"
 
 namespace vel {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "core/random.h"
 #include "layers/layer_slot.h"
 #include "paint/brush_settings.h"

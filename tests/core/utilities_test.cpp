@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/engine.h"
-#include "platform/os.h"
+#include "platform/os/display.h"
 #include "support/document.h"
 
 namespace vel {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "filter_reference.h"
 #include "filters/builtin_filters.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "filters/builtin_filters.h"
 #include "filters/effects_adjust.h"
 #include "support/document.h"

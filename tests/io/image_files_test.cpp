@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/engine.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "io/image_files.h"
 #include "io/import_buffer.h"
 #include "platform/imaging/codecs.h"

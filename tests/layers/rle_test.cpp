@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "canvas_fixture.h"
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "velcore.h"
 
 namespace {

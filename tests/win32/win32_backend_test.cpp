@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os.h"
+#include "platform/os/directories.h"
+#include "platform/os/memory.h"
 #include "platform/win32/hidden_window.h"
 
 namespace vel::platform {
@@ -28,11 +29,11 @@ TEST(Win32Backend, SystemDirectoryIsTheWindowsDirectoryWhenItFits) {
 }
 
 TEST(Win32Backend, HeapIsTheProcessHeap) {
-    void* block = heap_alloc(0);  // still a real block
+    void* block = system_alloc(0);  // still a real block
     ASSERT_NE(block, nullptr);
     EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, block));
-    heap_free(block);
-    heap_free(nullptr);
+    system_free(block);
+    system_free(nullptr);
 }
 
 TEST(Win32Backend, MemoryStatusIsConsistent) {

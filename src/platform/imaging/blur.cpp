@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/edges.h"
 #include "platform/imaging/kernel_checks.h"
 #include "platform/math/det_math.h"

@@ -89,7 +89,7 @@ Channel channel_of(uint32_t mask) {
 
 // Expands RLE8 or RLE4 into one palette index per pixel (bottom-up rows).
 // Pixels that the stream skips keep index 0.
-bool expand_rle(ByteReader& r, bool four_bit, int32_t w, int32_t h, std::vector<uint8_t>& idx) {
+bool expand_rle(ByteReader& r, bool four_bit, int32_t w, int32_t h, HeapVector<uint8_t>& idx) {
     idx.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     int64_t x = 0, y = 0;
     auto put = [&](uint8_t v) {
@@ -172,7 +172,7 @@ bool decode_bmp(const uint8_t* data, std::size_t size, Raster& out) {
     };
 
     if (rle) {
-        std::vector<uint8_t> idx;
+        HeapVector<uint8_t> idx;
         if (!expand_rle(r, comp == 2, w, ht, idx)) {
             out.release();
             return false;
@@ -316,7 +316,7 @@ class BmpLineWriter final : public LineWriter {
 
   private:
     std::unique_ptr<detail::OutFile> file_;
-    std::vector<uint8_t> row_;
+    HeapVector<uint8_t> row_;
     int32_t width_ = 0;
     int32_t rows_left_ = 0;
 };

@@ -83,7 +83,7 @@ bool decode_gif(const uint8_t* data, std::size_t size, Raster& out) {
                                                        (map->Colors[i].Green << 8) |
                                                        (map->Colors[i].Blue << 16);
         if (transparent >= 0 && transparent < 256) palette[static_cast<std::size_t>(transparent)] = 0;
-        std::vector<GifPixelType> frame(static_cast<std::size_t>(fw * fh));
+        HeapVector<GifPixelType> frame(static_cast<std::size_t>(fw * fh));
         if (d.Interlace) {
             static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
             for (int pass = 0; pass < 4; ++pass)
@@ -117,7 +117,7 @@ bool quantize_rgb_to_8bit(const uint8_t* rgb, int32_t width, int32_t height, int
     if (!detail::valid_source(rgb, width, height, stride, 3) || !indices || !palette ||
         index_stride < width || colours < 2 || colours > 256)
         return false;
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    HeapVector<uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* s = rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
         uint8_t* d = rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
@@ -128,7 +128,7 @@ bool quantize_rgb_to_8bit(const uint8_t* rgb, int32_t width, int32_t height, int
             d[4 * x + 3] = 255;
         }
     }
-    std::vector<unsigned char*> rows(static_cast<std::size_t>(height));
+    HeapVector<unsigned char*> rows(static_cast<std::size_t>(height));
     for (int32_t y = 0; y < height; ++y)
         rows[static_cast<std::size_t>(y)] =
             indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(index_stride);
@@ -194,7 +194,7 @@ bool write_gif_8bit(const char* path, const uint8_t* indices, int32_t width, int
     }
     ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
     // giflib masks each line in place, so the caller's rows are copied.
-    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+    HeapVector<GifPixelType> line(static_cast<std::size_t>(width));
     for (int32_t y = 0; ok && y < height; ++y) {
         const uint8_t* s = indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
         std::memcpy(line.data(), s, line.size());

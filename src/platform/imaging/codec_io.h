@@ -9,13 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/heap.h"
 #include "platform/imaging/codecs.h"
 
 namespace vel::imaging::detail {
 
 // Reads a whole file; false when it cannot be opened or read, or is larger
 // than `max_bytes`.
-bool read_file(const char* path, std::vector<uint8_t>& out, std::size_t max_bytes = std::size_t{1} << 31);
+bool read_file(const char* path, HeapVector<uint8_t>& out, std::size_t max_bytes = std::size_t{1} << 31);
 
 // A bounded view of a byte block: every read checks the remaining length, and
 // a failed read leaves `ok` false from then on (reads return 0).

@@ -34,7 +34,7 @@ bool decode_dib(const uint8_t* bmi, std::size_t bmi_bytes, const uint8_t* bits, 
     uint8_t head[14] = {'B', 'M'};
     detail::store_le32(head + 2, static_cast<uint32_t>(14 + bmi_bytes + bits_bytes));
     detail::store_le32(head + 10, static_cast<uint32_t>(14 + bmi_bytes));
-    std::vector<uint8_t> file;
+    HeapVector<uint8_t> file;
     file.reserve(14 + bmi_bytes + bits_bytes);
     file.insert(file.end(), head, head + sizeof head);
     file.insert(file.end(), bmi, bmi + bmi_bytes);
@@ -341,7 +341,7 @@ bool render_wmf(const uint8_t* data, std::size_t size, int32_t width, int32_t he
 
 bool read_metafile(const char* path, int32_t width, int32_t height, uint32_t background, Raster& out_rgb) {
     out_rgb.release();
-    std::vector<uint8_t> data;
+    HeapVector<uint8_t> data;
     if (!detail::read_file(path, data)) return false;
     const FileType type = guess_file_type(data.data(), data.size());
     bool ok = false;
@@ -433,7 +433,7 @@ bool write_rgb_to_emf(const char* path, const uint8_t* rgb, int32_t width, int32
     f.put_le32(3780);
     f.put_le32(0);
     f.put_le32(0);
-    std::vector<uint8_t> line(static_cast<std::size_t>(row), 0);
+    HeapVector<uint8_t> line(static_cast<std::size_t>(row), 0);
     for (int32_t y = height - 1; y >= 0; --y) {
         const uint8_t* s = rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
         for (int32_t x = 0; x < width; ++x) {

@@ -49,7 +49,7 @@ bool decode_pcx(const uint8_t* data, std::size_t size, Raster& out) {
 
     if (!r.seek(128)) return false;
     const std::size_t scan = static_cast<std::size_t>(line_bytes) * planes;
-    std::vector<uint8_t> line(scan);
+    HeapVector<uint8_t> line(scan);
     if (!out.allocate(w, h, 4)) return false;
     // Runs may carry over from one scan line to the next, so the stream is
     // decoded as one and cut into lines.
@@ -121,7 +121,7 @@ namespace {
 
 // One plane line in PCX run-length form: runs of up to 63, and single bytes
 // of 0xC0 or more as runs of one.
-void encode_line(const uint8_t* s, std::size_t n, std::vector<uint8_t>& out) {
+void encode_line(const uint8_t* s, std::size_t n, HeapVector<uint8_t>& out) {
     std::size_t i = 0;
     while (i < n) {
         std::size_t j = i + 1;
@@ -153,8 +153,8 @@ bool write_pcx(const char* path, const uint8_t* rgb, int32_t width, int32_t heig
     detail::store_le16(hdr + 68, 1);
     detail::OutFile f(path);
     if (!f || !f.write(hdr, sizeof hdr)) return false;
-    std::vector<uint8_t> plane(line_bytes, 0);
-    std::vector<uint8_t> packed;
+    HeapVector<uint8_t> plane(line_bytes, 0);
+    HeapVector<uint8_t> packed;
     packed.reserve(line_bytes * 2);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* s = rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);

@@ -71,15 +71,15 @@ bool decode_png(const uint8_t* data, std::size_t size, Raster& out) {
     }
     png_set_read_fn(png, &input, read_from_memory);
     bool ok = start_read(png, info);
-    std::vector<png_bytep> rows;
+    HeapBuffer<png_bytep> rows;  // refused without a throw: the structs below still go
     if (ok) {
         const int64_t w = png_get_image_width(png, info);
         const int64_t h = png_get_image_height(png, info);
         ok = acceptable_size(w, h) && out.allocate(static_cast<int32_t>(w), static_cast<int32_t>(h), 4);
     }
     ok = ok && to_rgba8(png, info) && png_get_rowbytes(png, info) == static_cast<png_size_t>(out.stride);
+    ok = ok && rows.allocate(static_cast<std::size_t>(out.height));
     if (ok) {
-        rows.resize(static_cast<std::size_t>(out.height));
         for (int32_t y = 0; y < out.height; ++y) rows[static_cast<std::size_t>(y)] = out.row(y);
         ok = decode_rows(png, rows.data());
     }

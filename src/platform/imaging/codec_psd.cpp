@@ -89,7 +89,7 @@ bool unpack_bits(ByteReader& r, uint8_t* out, std::size_t n) {
     return true;
 }
 
-void pack_bits(const uint8_t* s, std::size_t n, std::vector<uint8_t>& out) {
+void pack_bits(const uint8_t* s, std::size_t n, HeapVector<uint8_t>& out) {
     std::size_t i = 0;
     while (i < n) {
         std::size_t run = 1;
@@ -151,7 +151,7 @@ bool decode_psd(const uint8_t* data, std::size_t size, Raster& out) {
     // Planes are stored one after another; only the channels in use are kept.
     // The stored data must be able to hold the planes before they are taken:
     // PackBits needs at least 2 bytes for every 128.
-    std::vector<uint8_t> planes;
+    HeapVector<uint8_t> planes;
     if (compression == 0) {
         if (uint64_t{plane_bytes} * h.channels > r.remaining()) return false;
         planes.resize(plane_bytes * used);
@@ -222,9 +222,9 @@ bool info_psd(const uint8_t* data, std::size_t size, ImageInfo& out) {
 bool write_psd(const char* path, const uint8_t* rgb, int32_t width, int32_t height, int32_t stride) {
     if (!path || !detail::valid_source(rgb, width, height, stride, 3) || width > 30000 || height > 30000)
         return false;
-    std::vector<uint16_t> counts;
-    std::vector<uint8_t> packed;
-    std::vector<uint8_t> plane(static_cast<std::size_t>(width));
+    HeapVector<uint16_t> counts;
+    HeapVector<uint8_t> packed;
+    HeapVector<uint8_t> plane(static_cast<std::size_t>(width));
     counts.reserve(static_cast<std::size_t>(height) * 3);
     for (int c = 0; c < 3; ++c)
         for (int32_t y = 0; y < height; ++y) {

@@ -98,7 +98,7 @@ bool decode_tga(const uint8_t* data, std::size_t size, Raster& out) {
     const bool rle = (h.image_type & 8u) != 0;
     const uint32_t alpha_bits = h.descriptor & 0x0Fu;
 
-    std::vector<uint32_t> palette(65536, 0);  // index -> R | G<<8 | B<<16 | A<<24
+    HeapVector<uint32_t> palette(65536, 0);  // index -> R | G<<8 | B<<16 | A<<24
     if (h.map_type == 1) {
         const uint32_t entry = (h.map_bits + 7u) / 8u;
         for (uint32_t i = 0; i < h.map_length; ++i) {
@@ -206,7 +206,7 @@ class TgaLineWriter final : public LineWriter {
 
   private:
     std::unique_ptr<detail::OutFile> file_;
-    std::vector<uint8_t> row_;
+    HeapVector<uint8_t> row_;
     int32_t width_ = 0;
     int32_t rows_left_ = 0;
 };

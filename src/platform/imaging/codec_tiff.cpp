@@ -4,6 +4,7 @@
 #include <tiffio.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/imaging/codec_io.h"
 
@@ -87,7 +88,7 @@ bool read_plain_lines(TIFF* tif, Raster& out) {
         return false;
     const tmsize_t line_bytes = TIFFScanlineSize(tif);
     if (line_bytes < static_cast<tmsize_t>(out.width) * samples) return false;
-    std::vector<uint8_t> line(static_cast<std::size_t>(line_bytes));
+    HeapVector<uint8_t> line(static_cast<std::size_t>(line_bytes));
     for (int32_t y = 0; y < out.height; ++y) {
         if (TIFFReadScanline(tif, line.data(), static_cast<uint32_t>(y), 0) != 1) return false;
         uint8_t* p = out.row(y);
@@ -114,6 +115,8 @@ bool decode_tiff(const uint8_t* data, std::size_t size, Raster& out) {
     MemoryFile m{data, size, 0};
     TIFF* tif = open_memory(m);
     if (!tif) return false;
+    // A refused line buffer throws out of here: the handle still closes.
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> closer(tif, TIFFClose);
     uint32_t w = 0, h = 0;
     char message[1024] = {};
     bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) &&
@@ -125,7 +128,6 @@ bool decode_tiff(const uint8_t* data, std::size_t size, Raster& out) {
     ok = ok && (read_plain_lines(tif, out) ||
                 TIFFReadRGBAImageOriented(tif, w, h, reinterpret_cast<uint32_t*>(out.pixels),
                                           ORIENTATION_TOPLEFT, 0));
-    TIFFClose(tif);
     if (!ok) out.release();
     return ok;
 }
@@ -211,7 +213,7 @@ class TiffLineWriter final : public LineWriter {
 
   private:
     TIFF* tif_ = nullptr;
-    std::vector<uint8_t> row_;
+    HeapVector<uint8_t> row_;
     int32_t height_ = 0;
     int32_t next_ = 0;
 };

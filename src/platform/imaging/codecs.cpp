@@ -9,7 +9,7 @@ namespace vel::imaging {
 
 namespace detail {
 
-bool read_file(const char* path, std::vector<uint8_t>& out, std::size_t max_bytes) {
+bool read_file(const char* path, HeapVector<uint8_t>& out, std::size_t max_bytes) {
     out.clear();
     if (!path) return false;
     std::FILE* f = std::fopen(path, "rb");
@@ -75,7 +75,7 @@ FileType guess_file_type(const uint8_t* h, std::size_t n) {
 FileType guess_file_type(const char* path) {
     // TGA is recognised by its whole header and footer, so the whole file is
     // looked at rather than its first bytes.
-    std::vector<uint8_t> data;
+    HeapVector<uint8_t> data;
     if (!detail::read_file(path, data)) return FileType::Unknown;
     return guess_file_type(data.data(), data.size());
 }
@@ -83,7 +83,7 @@ FileType guess_file_type(const char* path) {
 bool read_image_rgba(const char* path, Raster& out, FileType* type) {
     out.release();
     if (type) *type = FileType::Unknown;
-    std::vector<uint8_t> data;
+    HeapVector<uint8_t> data;
     if (!detail::read_file(path, data)) return false;
     const FileType t = guess_file_type(data.data(), data.size());
     if (type) *type = t;
@@ -130,7 +130,7 @@ bool read_image_rgba(const char* path, Raster& out, FileType* type) {
 
 bool read_image_info(const char* path, ImageInfo& out) {
     out = ImageInfo{};
-    std::vector<uint8_t> data;
+    HeapVector<uint8_t> data;
     if (!detail::read_file(path, data)) return false;
     ImageInfo info;
     info.type = guess_file_type(data.data(), data.size());

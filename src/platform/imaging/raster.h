@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/os.h"
+#include "platform/heap.h"
 
 namespace vel::imaging {
 
@@ -44,7 +44,7 @@ struct Raster {
         const uint64_t row = static_cast<uint64_t>(w) * static_cast<uint64_t>(bpp);
         const uint64_t total = row * static_cast<uint64_t>(h);
         if (row > INT32_MAX || total > (SIZE_MAX >> 1)) return false;
-        void* block = platform::heap_alloc(static_cast<std::size_t>(total));
+        void* block = vel::heap_alloc(static_cast<std::size_t>(total));
         if (!block) return false;
         pixels = static_cast<uint8_t*>(block);
         width = w;
@@ -54,13 +54,15 @@ struct Raster {
         return true;
     }
     void release() {
-        if (pixels) platform::heap_free(pixels);
+        if (pixels) vel::heap_free(pixels);
         pixels = nullptr;
         width = height = channels = stride = 0;
     }
     explicit operator bool() const { return pixels != nullptr; }
     std::size_t bytes() const { return static_cast<std::size_t>(stride) * static_cast<std::size_t>(height); }
-    uint8_t* row(int32_t y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride); }
+    uint8_t* row(int32_t y) {
+        return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+    }
     const uint8_t* row(int32_t y) const {
         return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
     }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/kernel_checks.h"
 #include "platform/imaging/kernels.h"
 #include "platform/math/det_math.h"

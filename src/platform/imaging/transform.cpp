@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/kernel_checks.h"
 
 namespace vel::imaging {

@@ -1,6 +1,6 @@
 #include "platform/win32/hidden_window.h"
 
-#include "platform/os.h"
+#include "platform/os/display.h"
 
 namespace vel::platform::win32 {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/kernels.h"
 
 namespace vel::imaging {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/pattern_script.h"
-#include "platform/script/script_effects.h"
+#include "platform/script_fx/pattern_script.h"
+#include "platform/script_fx/script_effects.h"
 
 namespace fx = vel::script_fx;
 

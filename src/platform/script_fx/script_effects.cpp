@@ -1,13 +1,13 @@
 // Our script-effect layer: one session at a time, holding the added effect
 // with its parameters and the loaded pattern script.
-#include "platform/script/script_effects.h"
+#include "platform/script_fx/script_effects.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "platform/heap.h"
 #include "platform/math/det_math.h"
-#include "platform/os.h"
-#include "platform/script/pattern_script.h"
+#include "platform/script_fx/pattern_script.h"
 
 namespace vel::script_fx {
 namespace {
@@ -43,9 +43,10 @@ bool rotate(uint8_t* pixels, int32_t w, int32_t h, int32_t degrees, int32_t zoom
     if (turn == 0 && zoom_percent == 100) return true;
     const uint64_t bytes = uint64_t{static_cast<uint32_t>(w)} * static_cast<uint32_t>(h) * 4;
     if (bytes > (SIZE_MAX >> 1)) return false;
-    auto* src = static_cast<uint8_t*>(platform::heap_alloc(static_cast<std::size_t>(bytes)));
-    if (!src) return false;
-    std::memcpy(src, pixels, static_cast<std::size_t>(bytes));
+    HeapBuffer<uint8_t> copy;
+    if (!copy.allocate(static_cast<std::size_t>(bytes))) return false;
+    const uint8_t* src = copy.data();
+    std::memcpy(copy.data(), pixels, static_cast<std::size_t>(bytes));
 
     double s = 0, c = 1;
     switch ((turn + 360) % 360) {
@@ -95,7 +96,6 @@ bool rotate(uint8_t* pixels, int32_t w, int32_t h, int32_t degrees, int32_t zoom
             out[3] = static_cast<uint8_t>(std::fmin(acc[3] + 0.5, 255.0));
         }
     }
-    platform::heap_free(src);
     return true;
 }
 

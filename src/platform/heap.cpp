@@ -1,6 +1,6 @@
-#include "core/heap.h"
+#include "platform/heap.h"
 
-#include "platform/os.h"
+#include "platform/os/memory.h"
 
 namespace vel {
 namespace {
@@ -27,11 +27,11 @@ void* heap_alloc(std::size_t bytes) {
             return nullptr;
         }
     }
-    return platform::heap_alloc(bytes);
+    return platform::system_alloc(bytes);
 }
 
 void heap_free(void* block) {
-    if (block) platform::heap_free(block);
+    if (block) platform::system_free(block);
 }
 
 }  // namespace vel

@@ -1,11 +1,13 @@
-// Allocation from the engine's heap, and the owning buffer every document
-// buffer is held in.
+// The engine's one allocation path: every block the engine or its imaging
+// library takes from the heap comes through heap_alloc, so a test can make any
+// of them fail. The owning buffer every document and scratch buffer is held in.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace vel {
 
@@ -22,7 +24,7 @@ void allocation_failures_off();
 // An owned block of `T` from the engine's heap; null while absent. Move-only.
 template <class T>
 class HeapBuffer {
-public:
+  public:
     HeapBuffer() = default;
     HeapBuffer(const HeapBuffer&) = delete;
     HeapBuffer& operator=(const HeapBuffer&) = delete;
@@ -70,9 +72,34 @@ public:
     T& operator[](std::size_t i) { return data_[i]; }
     const T& operator[](std::size_t i) const { return data_[i]; }
 
-private:
+  private:
     T* data_ = nullptr;
     std::size_t count_ = 0;
 };
+
+// A standard allocator over the engine's heap, for containers whose size the
+// input decides (decoders' lines, palettes, whole files): a refusal throws
+// std::bad_alloc, which the decoders catch as a failed read.
+template <class T>
+struct HeapAllocator {
+    using value_type = T;
+    HeapAllocator() = default;
+    template <class U>
+    HeapAllocator(const HeapAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        void* block = heap_alloc(n * sizeof(T));
+        if (!block) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) noexcept { heap_free(block); }
+    template <class U>
+    bool operator==(const HeapAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+template <class T>
+using HeapVector = std::vector<T, HeapAllocator<T>>;
 
 }  // namespace vel

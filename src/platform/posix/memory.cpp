@@ -1,5 +1,6 @@
-// POSIX backend of the operating-system services.
-#include "platform/os.h"
+// POSIX memory: the C heap, and the figures from sysinfo and the process's
+// address-space limit.
+#include "platform/os/memory.h"
 
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
@@ -7,12 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace vel::platform {
 namespace {
-
-DisplayChangeHandler g_display_handler = nullptr;
 
 // The address space a 32-bit host process gets; used when the process has no
 // limit of its own, so the figures stay meaningful to hosts that expect them.
@@ -49,35 +47,11 @@ bool query_memory_status(MemoryStatus& out) {
     return true;
 }
 
-// POSIX has no system colour scheme; these are the classic light-grey button
-// face and black text.
-uint32_t button_face_color() { return 0x00F0F0F0u; }
-uint32_t button_text_color() { return 0x00000000u; }
-
-bool rename_file(const char* old_path, const char* new_path) {
-    if (!old_path || !new_path) return false;
-    return std::rename(old_path, new_path) == 0;
+void* system_alloc(std::size_t bytes) {
+    return std::malloc(bytes ? bytes : 1);
 }
-
-void* heap_alloc(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
-void heap_free(void* block) { std::free(block); }
-
-void set_display_change_handler(DisplayChangeHandler handler) { g_display_handler = handler; }
-void raise_display_change() {
-    if (g_display_handler) g_display_handler();
-}
-
-void show_message_box(const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-}
-bool escape_pressed_since_last_query() { return false; }
-void debug_output(const char* text) { std::fputs(text ? text : "", stderr); }
-
-bool system_directory(char* out, std::size_t capacity) {
-    static const char kDir[] = "/usr/share";
-    if (!out || capacity < sizeof kDir) return false;
-    std::memcpy(out, kDir, sizeof kDir);
-    return true;
+void system_free(void* block) {
+    std::free(block);
 }
 
 }  // namespace vel::platform

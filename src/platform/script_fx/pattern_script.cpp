@@ -1,4 +1,4 @@
-#include "platform/script/pattern_script.h"
+#include "platform/script_fx/pattern_script.h"
 
 #include <cmath>
 #include <cstdio>

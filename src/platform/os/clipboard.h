@@ -1,0 +1,20 @@
+// The system clipboard, which carries one bitmap.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/os/bitmap_transfer.h"
+
+namespace vel::platform {
+
+// Makes a zeroed block of `size` bytes, lets `write` fill it and puts it on the
+// clipboard, replacing what was there. False when the block could not be made,
+// `write` refused, or the clipboard could not be taken; the block is then
+// released.
+bool clipboard_write_bitmap(std::size_t size, BitmapWriter write, void* context);
+
+// Passes the clipboard's bitmap to `read` and returns its result; false when
+// the clipboard holds no bitmap or cannot be opened.
+bool clipboard_read_bitmap(BitmapReader read, void* context);
+
+}  // namespace vel::platform

@@ -1,0 +1,22 @@
+// POSIX display: the change hook, and no screen to capture yet.
+#include "platform/os/display.h"
+
+namespace vel::platform {
+namespace {
+
+DisplayChangeHandler g_display_handler = nullptr;
+
+}  // namespace
+
+void set_display_change_handler(DisplayChangeHandler handler) {
+    g_display_handler = handler;
+}
+void raise_display_change() {
+    if (g_display_handler) g_display_handler();
+}
+
+bool capture_screen(BitmapReader, void*) {
+    return false;
+}
+
+}  // namespace vel::platform

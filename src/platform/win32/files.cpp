@@ -1,0 +1,13 @@
+// Win32 file operations.
+#include <cstdio>
+
+#include "platform/os/files.h"
+
+namespace vel::platform {
+
+bool rename_file(const char* old_path, const char* new_path) {
+    if (!old_path || !new_path) return false;
+    return std::rename(old_path, new_path) == 0;
+}
+
+}  // namespace vel::platform
