@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/edges.h"
 #include "platform/imaging/grey_effects.h"
 #include "platform/imaging/kernel_checks.h"

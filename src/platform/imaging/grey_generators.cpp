@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/blur.h"
 #include "platform/imaging/grey_effects.h"
 #include "platform/imaging/kernel_checks.h"

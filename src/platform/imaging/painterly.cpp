@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "platform/imaging/artistic.h"
 #include "platform/imaging/blur.h"
 #include "platform/imaging/edges.h"

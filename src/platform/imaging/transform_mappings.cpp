@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <vector>
+#include <new>
 
+#include "platform/heap.h"
 #include "platform/imaging/noise.h"
 #include "platform/imaging/transform.h"
 #include "platform/math/det_math.h"
@@ -54,18 +55,23 @@ class RadialTransform final : public Transform {
   public:
     static constexpr double kSteps = 4.0;  // table entries per pixel of radius
 
-    // `entry(r, a, b)` fills the pair for distance r > 0.
+    // `entry(r, a, b)` fills the pair for distance r > 0. Null when the
+    // table cannot be had.
     template <class Entry>
     static std::unique_ptr<Transform> make(Centre c, double radius, Entry entry) {
-        auto t = std::unique_ptr<RadialTransform>(new RadialTransform(c, radius));
-        const std::size_t n = static_cast<std::size_t>(radius * kSteps) + 2;
-        t->a_.resize(n);
-        t->b_.resize(n);
-        for (std::size_t i = 1; i < n; ++i) entry(static_cast<double>(i) / kSteps, t->a_[i], t->b_[i]);
-        // The centre itself: the limit from the first step out.
-        t->a_[0] = t->a_[1];
-        t->b_[0] = t->b_[1];
-        return t;
+        try {
+            auto t = std::unique_ptr<RadialTransform>(new RadialTransform(c, radius));
+            const std::size_t n = static_cast<std::size_t>(radius * kSteps) + 2;
+            t->a_.resize(n);
+            t->b_.resize(n);
+            for (std::size_t i = 1; i < n; ++i) entry(static_cast<double>(i) / kSteps, t->a_[i], t->b_[i]);
+            // The centre itself: the limit from the first step out.
+            t->a_[0] = t->a_[1];
+            t->b_[0] = t->b_[1];
+            return t;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
     }
 
     void map_row(double* xs, double* ys, int32_t n) const override {
@@ -87,7 +93,7 @@ class RadialTransform final : public Transform {
     RadialTransform(Centre c, double radius) : c_(c), r2_(radius * radius) {}
     Centre c_;
     double r2_;
-    std::vector<double> a_, b_;
+    HeapVector<double> a_, b_;
 };
 
 // Radius checks shared by the radial transforms: positive and within reach.
@@ -98,7 +104,7 @@ bool usable_radius(double radius) {
 // The same offset for every pixel of a row or a column, tabulated once.
 class ShiftTransform final : public Transform {
   public:
-    ShiftTransform(std::vector<double> by_row, std::vector<double> by_column)
+    ShiftTransform(HeapVector<double> by_row, HeapVector<double> by_column)
         : by_row_(std::move(by_row)), by_column_(std::move(by_column)) {}
     void map_row(double* xs, double* ys, int32_t n) const override {
         for (int32_t i = 0; i < n; ++i) {
@@ -115,22 +121,26 @@ class ShiftTransform final : public Transform {
         const double r = v + 0.5;
         return r >= static_cast<double>(n) ? n - 1 : static_cast<std::size_t>(r);
     }
-    std::vector<double> by_row_, by_column_;
+    HeapVector<double> by_row_, by_column_;
 };
 
 template <class Wave>
 bool add_shift(int32_t w, int32_t h, int32_t direction, Wave wave) {
-    std::vector<double> rows, columns;
-    if (direction == 0 || direction == 2) {
-        rows.resize(static_cast<std::size_t>(h));
-        for (int32_t y = 0; y < h; ++y) rows[static_cast<std::size_t>(y)] = wave(y);
+    try {
+        HeapVector<double> rows, columns;
+        if (direction == 0 || direction == 2) {
+            rows.resize(static_cast<std::size_t>(h));
+            for (int32_t y = 0; y < h; ++y) rows[static_cast<std::size_t>(y)] = wave(y);
+        }
+        if (direction == 1 || direction == 2) {
+            columns.resize(static_cast<std::size_t>(w));
+            for (int32_t x = 0; x < w; ++x) columns[static_cast<std::size_t>(x)] = wave(x);
+        }
+        if (rows.empty() && columns.empty()) return false;
+        return add_transform(std::make_unique<ShiftTransform>(std::move(rows), std::move(columns)));
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (direction == 1 || direction == 2) {
-        columns.resize(static_cast<std::size_t>(w));
-        for (int32_t x = 0; x < w; ++x) columns[static_cast<std::size_t>(x)] = wave(x);
-    }
-    if (rows.empty() && columns.empty()) return false;
-    return add_transform(std::make_unique<ShiftTransform>(std::move(rows), std::move(columns)));
 }
 
 // Turbulence: octaves of |gradient noise|, about 0..1.
@@ -186,7 +196,13 @@ bool add_lens_transform(int32_t width, int32_t height, double radius, double cx,
     // and read the table's r off the pairs, which both rise.
     const double R = radius;
     const std::size_t samples = static_cast<std::size_t>(R * RadialTransform::kSteps * 4.0) + 8;
-    std::vector<double> rs(samples + 1), ss(samples + 1);
+    HeapVector<double> rs, ss;
+    try {
+        rs.resize(samples + 1);
+        ss.resize(samples + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (std::size_t k = 0; k <= samples; ++k) {
         ss[k] = R * static_cast<double>(k) / static_cast<double>(samples);
         rs[k] = R * dmath::sin(kPi * 0.5 * static_cast<double>(k) / static_cast<double>(samples));
