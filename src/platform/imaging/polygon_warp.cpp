@@ -76,6 +76,24 @@ bool inside_quad(const QuadPoint* q, int64_t x, int64_t y) {
     return in;
 }
 
+// Whether every turn along the quad goes the same way (or none does): then
+// each row meets it in one run of pixels.
+bool convex(const QuadPoint* q) {
+    int32_t sign = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        const QuadPoint& a = q[i];
+        const QuadPoint& b = q[(i + 1) % 4];
+        const QuadPoint& c = q[(i + 2) % 4];
+        const int64_t cross = (static_cast<int64_t>(b.x) - a.x) * (static_cast<int64_t>(c.y) - b.y) -
+                              (static_cast<int64_t>(b.y) - a.y) * (static_cast<int64_t>(c.x) - b.x);
+        const int32_t s = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        if (s == 0) continue;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool polygon_warp(const uint8_t* src, int32_t src_w, int32_t src_h, int32_t src_stride, uint8_t* dst,
@@ -119,10 +137,18 @@ bool polygon_warp(const uint8_t* src, int32_t src_w, int32_t src_h, int32_t src_
     const double* m = map.m;
     const int64_t max_x = (static_cast<int64_t>(src_w) - 1) * steps,
                   max_y = (static_cast<int64_t>(src_h) - 1) * steps;
+    const bool one_run = convex(dq);
     for (int64_t y = top; y <= bottom; ++y) {
         uint8_t* row = dst + static_cast<std::size_t>(y) * static_cast<std::size_t>(dst_stride);
-        for (int64_t x = left; x <= right; ++x) {
-            if (!inside_quad(dq, x, y)) continue;
+        // A convex quad covers one run of each row: find its ends from both
+        // sides, and test no pixel inside it.
+        int64_t first = left, last = right;
+        if (one_run) {
+            while (first <= last && !inside_quad(dq, first, y)) ++first;
+            while (last >= first && !inside_quad(dq, last, y)) --last;
+        }
+        for (int64_t x = first; x <= last; ++x) {
+            if (!one_run && !inside_quad(dq, x, y)) continue;
             const double fx = static_cast<double>(x), fy = static_cast<double>(y);
             const double wq = m[6] * fx + m[7] * fy + m[8];
             if (wq == 0.0) continue;

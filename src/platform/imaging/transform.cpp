@@ -49,6 +49,13 @@ class BumpMapDisplacement final : public Transform {
     double scale_;
 };
 
+// floor() of a value well inside int64's range, without a call into the C
+// library (the sampler takes two per pixel).
+inline int64_t floor_int(double v) {
+    const int64_t i = static_cast<int64_t>(v);
+    return static_cast<double>(i) > v ? i - 1 : i;
+}
+
 inline uint8_t background_channel(uint32_t background, int32_t c) {
     return static_cast<uint8_t>((background >> (8 * c)) & 255u);
 }
@@ -113,13 +120,13 @@ bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_
                 continue;
             }
             if (mode == 0) {
-                const int64_t ix = static_cast<int64_t>(std::floor(sx + 0.5));
-                const int64_t iy = static_cast<int64_t>(std::floor(sy + 0.5));
+                const int64_t ix = floor_int(sx + 0.5);
+                const int64_t iy = floor_int(sy + 0.5);
                 for (int32_t c = 0; c < bpp; ++c) d[c] = static_cast<uint8_t>(texel(ix, iy, c));
                 continue;
             }
-            const double fx = std::floor(sx), fy = std::floor(sy);
-            const int64_t x0 = static_cast<int64_t>(fx), y0 = static_cast<int64_t>(fy);
+            const int64_t x0 = floor_int(sx), y0 = floor_int(sy);
+            const double fx = static_cast<double>(x0), fy = static_cast<double>(y0);
             const double ax = sx - fx, ay = sy - fy;
             const double bx = 1.0 - ax, by = 1.0 - ay;
             if (x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height) {
