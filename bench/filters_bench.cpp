@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "filters/builtin_filters.h"
@@ -35,12 +36,21 @@ std::vector<uint8_t> picture(int32_t bpp) {
     return v;
 }
 
-const char* const kFilters[] = {"Grayscale",  "Invert",        "Basic Threshold", "Hyper Contrast",
-                                "Bas Relief", "Adjust Lab",    "Vignette",        "Anti Alias",
-                                "Value Blur", "Adaptive Blur", "Detail Blur",     "Line Art Cleaner"};
+const std::pair<const char*, FilterFn> kFilters[] = {{"Grayscale", filter_grayscale},
+                                                     {"Invert", filter_invert},
+                                                     {"Basic Threshold", filter_basic_threshold},
+                                                     {"Hyper Contrast", filter_hyper_contrast},
+                                                     {"Bas Relief", filter_bas_relief},
+                                                     {"Adjust Lab", filter_adjust_lab},
+                                                     {"Vignette", filter_vignette},
+                                                     {"Anti Alias", filter_anti_alias},
+                                                     {"Value Blur", filter_value_blur},
+                                                     {"Adaptive Blur", filter_adaptive_blur},
+                                                     {"Detail Blur", filter_detail_blur},
+                                                     {"Line Art Cleaner", filter_line_art_cleaner}};
 
 void BM_BuiltinFilter(benchmark::State& state) {
-    const char* name = kFilters[state.range(0)];
+    const auto [name, filter] = kFilters[state.range(0)];
     state.SetLabel(name);
     std::vector<uint8_t> src = picture(4), dst(src.size());
     const std::vector<uint8_t> original = src;
@@ -58,7 +68,7 @@ void BM_BuiltinFilter(benchmark::State& state) {
         ctx.params.width = kW;
         ctx.params.height = kH;
         state.ResumeTiming();
-        run_filter_by_name(ctx, name);
+        filter(ctx);
         benchmark::DoNotOptimize(dst.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels));

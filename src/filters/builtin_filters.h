@@ -31,20 +31,25 @@ struct FilterContext {
     void* user = nullptr;
 };
 
-// Runs the filter called `name` on the context (which must already hold the
-// copy of the source in `dst` where the runner makes one). False when no
-// filter has that name. The names are compared exactly.
-bool run_filter_by_name(FilterContext& ctx, const char* name);
+using FilterFn = void (*)(FilterContext&);
 
-// The runner behind the effect dispatcher: does nothing unless both RGBA32
-// processing buffers exist; sets the parameter block (a_k x 0.001); when
-// `from` is 0 copies the source buffer into the destination buffer first;
-// then runs the named filter, if there is one.
-void RunBuiltinFilter(Engine& e, const char* name, int32_t from, int32_t a1, int32_t a2, int32_t a3,
-                      int32_t a4, int32_t a5, int32_t a6, int32_t style1, int32_t style2, int32_t flag1,
-                      int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5, int32_t flag6);
+// One run of a built-in filter as an effect asks for it: `from` 0 copies the
+// source buffer into the destination buffer first and reads the source, 1
+// reads and writes the destination; raw slider values (the filter sees
+// a_k x 0.001), styles and flags (low byte). Omitted values are 0.
+struct FilterCall {
+    int32_t from = 0;
+    int32_t a[6] = {};
+    int32_t style1 = 0, style2 = 0;
+    int32_t flag[6] = {};
+};
 
-// The filters themselves (run_filter_by_name dispatches to these).
+// The runner behind the effects: does nothing unless both RGBA32 processing
+// buffers exist; sets the parameter block, makes the copy when `from` is 0,
+// and runs the filter on the buffers.
+void run_builtin_filter(Engine& e, FilterFn filter, const FilterCall& call);
+
+// The filters themselves.
 void filter_grayscale(FilterContext& ctx);
 void filter_invert(FilterContext& ctx);
 void filter_basic_threshold(FilterContext& ctx);

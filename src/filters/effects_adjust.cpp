@@ -102,11 +102,11 @@ int32_t photo_pop(Engine& e, int32_t a, double x, int32_t flag) {
     e.ipl.IPLDstBuffer24.release();
     uint8_t* D = e.ipl.IPLDstBuffer32.data();
     if ((flag & 0xFF) == 1) {
-        RunBuiltinFilter(e, "Hyper Contrast", 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        run_builtin_filter(e, filter_hyper_contrast, {.a = {1}});
         store_rgba32_masked(e, D);
         update_src_buffer32(e);
     }
-    RunBuiltinFilter(e, "Hyper Contrast", 0, a, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    run_builtin_filter(e, filter_hyper_contrast, {.a = {a}});
     store_rgba32_masked(e, D);
     update_src_buffer32(e);
     update_src_buffer32(e);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "io/tablet.h"
 #include "platform/imaging/raster.h"
 
 namespace vel {
@@ -25,6 +26,7 @@ struct ImportBuffer {
 struct IoState {
     ImportBuffer new_rgba;
     char dir_info[kDirInfoCapacity] = {};
+    TabletState tablet;
 };
 
 }  // namespace vel

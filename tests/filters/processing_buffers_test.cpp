@@ -96,7 +96,7 @@ TEST_F(ProcessingBuffersTest, ResizeLeavesTheBuffersAbsentAndOperationsIdle) {
     VEL_NewSize(nullptr, kW, kH, kS, 0);
     EXPECT_FALSE(ipl().IPLSrcBuffer32);
     EXPECT_FALSE(ipl().IPLDstBuffer32);
-    RunBuiltinFilter(engine(), "Invert", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    run_builtin_filter(engine(), filter_invert, {});
     EXPECT_EQ(VEL_IPLPhotoPop(500, 50, 1), 0);
     EXPECT_EQ(VEL_IPLUpdateSrcBuffer32(), 0);
 }
@@ -107,14 +107,14 @@ TEST_F(ProcessingBuffersTest, RunnerCopiesRunsAndTheStoreReachesTheLayer) {
     VEL_IPLAllocDstBuffer32();
     const size_t bytes = static_cast<size_t>(kW) * kH * 4;
     const std::vector<uint8_t> src(ipl().IPLSrcBuffer32.data(), ipl().IPLSrcBuffer32.data() + bytes);
-    RunBuiltinFilter(engine(), "No Such Filter", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    run_builtin_filter(engine(), [](FilterContext&) {}, {});  // the copy alone
     EXPECT_EQ(std::vector<uint8_t>(ipl().IPLDstBuffer32.data(), ipl().IPLDstBuffer32.data() + bytes), src);
-    RunBuiltinFilter(engine(), "Invert", 0, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    run_builtin_filter(engine(), filter_invert, {.a = {250}});
     EXPECT_DOUBLE_EQ(ipl().filter_params.sigma[0], 0.25);
     EXPECT_EQ(ipl().IPLDstBuffer32[0], 255 - src[0]);
     EXPECT_EQ(ipl().IPLDstBuffer32[3], src[3]);
     // "Line Art Cleaner" stores its threshold into the layer half way.
-    RunBuiltinFilter(engine(), "Line Art Cleaner", 0, 500, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    run_builtin_filter(engine(), filter_line_art_cleaner, {.a = {500, 1000}});
     const auto layer = layer_pixels(1);
     for (size_t p = 0; p < static_cast<size_t>(kW) * kH; p += 61) {
         const int32_t bright = (src[p * 4] + src[p * 4 + 1] + src[p * 4 + 2]) / 3;

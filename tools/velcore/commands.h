@@ -13,6 +13,7 @@ struct Command {
 int cmd_demo(int argc, char** argv);
 int cmd_convert(int argc, char** argv);
 int cmd_filter(int argc, char** argv);
+int cmd_effects(int argc, char** argv);
 int cmd_render(int argc, char** argv);
 
 // Renders the whole canvas at zoom n/d through the engine's view and writes it

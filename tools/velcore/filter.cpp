@@ -1,8 +1,8 @@
 // velcore filter NAME IN OUT [--s1 N ... --s6 N] [--st1 N] [--st2 N] [--f1 N ... --f6 N]
 // [--rgb R,G,B] [--seed N] [--path FILE]: runs a named effect on a picture the
-// way a host does: the picture becomes the current layer, the processing
-// buffers are made from it, the effect stores its result into the layer, and
-// the layer is written out.
+// way a host does, starting from the settings `velcore effects` lists: the picture becomes the current layer,
+// the processing buffers are made from it, the effect stores its result into the layer, and the layer is
+// written out.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "effect_catalog.h"
 #include "host_io.h"
 #include "velcore.h"
 
@@ -43,7 +44,30 @@ bool indexed_option(const char* arg, const char* prefix, int count, int& index) 
     return true;
 }
 
+// The catalogue's settings for the effect named first, if it has them.
+void start_from_defaults(int argc, char** argv, FilterArgs& a) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && argv[i][1] == '-') {
+            ++i;
+            continue;
+        }
+        const EffectDefaults* d = find_effect_defaults(argv[i]);
+        if (!d) return;
+        for (int k = 0; k < 6; ++k) {
+            a.slider[k] = d->s[k];
+            a.flag[k] = d->f[k];
+        }
+        a.style[0] = d->st1;
+        a.style[1] = d->st2;
+        for (int k = 0; k < 3; ++k) a.rgb[k] = d->rgb[k];
+        a.seed = d->seed;
+        a.path = d->path;
+        return;
+    }
+}
+
 bool parse(int argc, char** argv, FilterArgs& a) {
+    start_from_defaults(argc, argv, a);
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         int k = 0;
@@ -88,6 +112,8 @@ int cmd_filter(int argc, char** argv) {
                      "[--rgb R,G,B] [--seed N] [--path FILE]\n");
         return 2;
     }
+    if (!find_effect_defaults(a.name))
+        std::fprintf(stderr, "velcore filter: '%s' is not in the effect list; running it as given\n", a.name);
     int32_t w = 0, h = 0;
     if (!read_image(a.in, w, h)) {
         std::fprintf(stderr, "velcore filter: cannot read '%s'\n", a.in);

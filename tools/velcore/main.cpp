@@ -10,7 +10,9 @@ namespace {
 const Command kCommands[] = {
     {"demo", "demo [OUT_DIR]          build a small document and report its state", cmd_demo},
     {"convert", "convert IN OUT [--dpi N] convert an image file by OUT's extension", cmd_convert},
-    {"filter", "filter NAME IN OUT [--s1..--s6 N --st1 N --st2 N --f1..--f6 N]  run a named effect", cmd_filter},
+    {"filter", "filter NAME IN OUT [--s1..--s6 N --st1 N --st2 N --f1..--f6 N]  run a named effect",
+     cmd_filter},
+    {"effects", "effects                 list the effects with the settings they start from", cmd_effects},
     {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
      cmd_render},
 };

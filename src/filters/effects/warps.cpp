@@ -1,0 +1,10 @@
+// Quadrilateral warps of the premultiplied source into the destination.
+#include "filters/effects/effect_registry.h"
+
+namespace vel {
+
+std::span<const EffectRow> warp_effects() {
+    return {};
+}
+
+}  // namespace vel
