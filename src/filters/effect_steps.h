@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/heap.h"
+#include "platform/heap.h"
 #include "filters/builtin_filters.h"
 #include "filters/effect_dispatcher.h"
 #include "layers/merge_modes.h"

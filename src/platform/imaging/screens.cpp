@@ -240,7 +240,7 @@ bool scribble(const uint8_t* src, int32_t width, int32_t height, uint8_t* dst, i
                 std::min(height - 1, cy + static_cast<int32_t>(noise::hash(seed, hx, hy, 2) % kCell));
             const uint8_t* p = src + detail::offset(y, stride) + static_cast<std::size_t>(x) * 3;
             const double dark = (255.0 - luma(p)) / 255.0;
-            if (noise::unit(noise::hash(seed, hx, hy, 3)) >= dark * chance * 1.5) continue;
+            if (noise::unit(noise::hash(seed, hx, hy, 3)) >= dark * dark * chance) continue;
             const uint8_t black[3] = {0, 0, 0};
             const uint8_t* ink = coloured ? p : black;
             if (style == 0) {

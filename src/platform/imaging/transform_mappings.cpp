@@ -223,7 +223,8 @@ bool add_marble_transform(int32_t width, int32_t height, double power, double x_
         return false;
     const uint32_t seed = noise::kDefaultSeed ^ 0x3A5B1Eu;
     return add_transform(make_point_transform([=](double& x, double& y) {
-        const double u = x / x_scale, v = y / y_scale;
+        // The veins run four times the reach apart, so the swirls stay smooth.
+        const double u = x / (4.0 * x_scale), v = y / (4.0 * y_scale);
         const double tx = triangle(power * turbulence(seed, u, v));
         const double ty = triangle(power * turbulence(seed + 17u, u, v));
         x += tx * x_scale;
