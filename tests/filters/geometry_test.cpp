@@ -231,12 +231,12 @@ TEST_F(GeometryTest, PanMergesTheShiftedSourceOverTheLayer) {
     VEL_IPLPan(0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(std::memcmp(S, D, 16 * 12 * 4), 0);
     // Mode 1 moves the picture and fills the uncovered part with the
-    // background colour; mode 2 wraps around. Both merge the result.
+    // background colour; mode 2 repeats the edge. Both merge the result.
     VEL_IPLPan(3, 2, 1, 10, 20, 30, 40, 0);
     EXPECT_EQ(d_px(5, 4), (std::vector<int>{2, 2, 2, 128}));
     EXPECT_EQ(d_px(1, 1), (std::vector<int>{10, 20, 30, 40}));
     VEL_IPLPan(-1, 0, 2, 0, 0, 0, 0, 0);
-    EXPECT_EQ(d_px(15, 7), (std::vector<int>{0, 7, 2, 128}));
+    EXPECT_EQ(d_px(15, 7), (std::vector<int>{15, 7, 2, 128}));
     // Mode 0 leaves transparent black where nothing was drawn.
     VEL_IPLPan(-15, 0, 0, 9, 9, 9, 9, 0);
     EXPECT_EQ(d_px(0, 3), (std::vector<int>{15, 3, 2, 128}));
