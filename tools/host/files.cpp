@@ -18,7 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -34,10 +36,18 @@ std::vector<uint8_t> head_of(const std::string& path, std::size_t bytes) {
     return data;
 }
 
-uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
-uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
-uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[1]) << 8 | p[0]; }
-uint32_t le32(const uint8_t* p) { return le16(p + 2) << 16 | le16(p); }
+uint32_t be16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 8 | p[1];
+}
+uint32_t be32(const uint8_t* p) {
+    return be16(p) << 16 | be16(p + 2);
+}
+uint32_t le16(const uint8_t* p) {
+    return static_cast<uint32_t>(p[1]) << 8 | p[0];
+}
+uint32_t le32(const uint8_t* p) {
+    return le16(p + 2) << 16 | le16(p);
+}
 
 // The format's name by the first bytes, for messages.
 const char* format_name(const std::vector<uint8_t>& h) {
@@ -90,7 +100,9 @@ bool tiff_facts(const std::vector<uint8_t>& d, TiffFacts& out) {
     return true;
 }
 
-int32_t rounded(double v) { return v > 0 && v < 1e6 ? static_cast<int32_t>(std::lround(v)) : 0; }
+int32_t rounded(double v) {
+    return v > 0 && v < 1e6 ? static_cast<int32_t>(std::lround(v)) : 0;
+}
 
 struct FileFacts {
     int32_t dpi = 0;
@@ -171,7 +183,8 @@ std::string write_problem(const std::string& path) {
     if (!fs::exists(folder, ec)) return "the folder " + quoted(folder.string()) + " does not exist";
     if (!fs::is_directory(folder, ec)) return quoted(folder.string()) + " is not a folder";
     if (fs::is_directory(target, ec)) return "it is a folder";
-    if (::access(folder.c_str(), W_OK) != 0) return "the folder " + quoted(folder.string()) + " is not writable";
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "the folder " + quoted(folder.string()) + " is not writable";
     if (fs::exists(target, ec) && ::access(path.c_str(), W_OK) != 0) return "the file is read-only";
     struct statvfs vfs {};
     if (::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail == 0) return "the disk is full";
@@ -216,7 +229,9 @@ Picture read_picture(const std::string& path) {
     return p;
 }
 
-int32_t file_dpi(const std::string& path) { return facts_of(path).dpi; }
+int32_t file_dpi(const std::string& path) {
+    return facts_of(path).dpi;
+}
 
 std::string writer_extension(const std::string& path) {
     const fs::path p(path);
@@ -235,8 +250,9 @@ bool writer_keeps_alpha(const std::string& extension) {
 void write_picture(const std::string& path, const Picture& picture, std::vector<std::string>* warnings) {
     const std::string ext = writer_extension(path);
     if (ext.empty())
-        throw FileError("cannot write " + quoted(path) +
-                        ": unknown extension (use .png, .jpg, .jpeg, .tif, .tiff, .bmp, .gif, .pcx, .psd, .tga)");
+        throw FileError(
+            "cannot write " + quoted(path) +
+            ": unknown extension (use .png, .jpg, .jpeg, .tif, .tiff, .bmp, .gif, .pcx, .psd, .tga)");
     const std::string problem = write_problem(path);
     if (!problem.empty()) throw FileError("cannot write " + quoted(path) + ": " + problem);
     if (warnings) {
@@ -249,14 +265,16 @@ void write_picture(const std::string& path, const Picture& picture, std::vector<
     }
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const fs::path temp = folder / ("." + target.filename().string() + ".velcore-" + std::to_string(::getpid()));
+    const fs::path temp =
+        folder / ("." + target.filename().string() + ".velcore-" + std::to_string(::getpid()));
     const int32_t w = picture.width, h = picture.height;
     bool ok = false;
     if (writer_keeps_alpha(ext)) {
         ok = VEL_WriteToFileRGBA32(picture.rgba.data(), w, h, temp.c_str(), ext.c_str(), picture.dpi) != 0;
     } else {
         std::vector<uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-        for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i) std::memcpy(&rgb[i * 3], &picture.rgba[i * 4], 3);
+        for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i)
+            std::memcpy(&rgb[i * 3], &picture.rgba[i * 4], 3);
         ok = VEL_WriteToFileRGB24(rgb.data(), w, h, temp.c_str(), ext.c_str(), picture.dpi) != 0;
     }
     std::error_code ec;

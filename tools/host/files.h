@@ -46,6 +46,7 @@ bool writer_keeps_alpha(const std::string& extension);
 // Writes the picture by the path's extension, atomically; throws FileError
 // with the cause. Warnings about lost depth or transparency are appended to
 // `warnings` (one line each) when it is given.
-void write_picture(const std::string& path, const Picture& picture, std::vector<std::string>* warnings = nullptr);
+void write_picture(const std::string& path, const Picture& picture,
+                   std::vector<std::string>* warnings = nullptr);
 
 }  // namespace host

@@ -7,19 +7,53 @@ namespace host {
 namespace {
 
 constexpr const char* kMergeModes[] = {
-    "Normal", "Multiply", "Screen", "Darken", "Lighten", "Difference", "Negation", "Exclusion", "Overlay",
-    "Hard Light", "Soft Light", "Dodge", "Burn", "Reflect", "Glow", "Add", "Subtract", "Texturize",
-    "Texturize2", "Texturize3", "Alpha Filter", "Alpha Black Outline", "Alpha Outline Tint 1",
-    "Alpha Outline Tint 2", "Alpha Invert", "Alpha Shader", "Alpha Shader Color", "Alpha Shader Texture2",
-    "Alpha Highlight Texture2", "Alpha Smooth", "Alpha Smooth Lum", "Alpha Smooth Lum2", "Alpha Smooth Lum3",
-    "Alpha Smooth Lum4", "Alpha Smooth Lum5", "Alpha Overlay Outline", "Alpha Highlight", "Layer Mask",
-    "Luminance Alpha", "Luminance Alpha Invert",
+    "Normal",
+    "Multiply",
+    "Screen",
+    "Darken",
+    "Lighten",
+    "Difference",
+    "Negation",
+    "Exclusion",
+    "Overlay",
+    "Hard Light",
+    "Soft Light",
+    "Dodge",
+    "Burn",
+    "Reflect",
+    "Glow",
+    "Add",
+    "Subtract",
+    "Texturize",
+    "Texturize2",
+    "Texturize3",
+    "Alpha Filter",
+    "Alpha Black Outline",
+    "Alpha Outline Tint 1",
+    "Alpha Outline Tint 2",
+    "Alpha Invert",
+    "Alpha Shader",
+    "Alpha Shader Color",
+    "Alpha Shader Texture2",
+    "Alpha Highlight Texture2",
+    "Alpha Smooth",
+    "Alpha Smooth Lum",
+    "Alpha Smooth Lum2",
+    "Alpha Smooth Lum3",
+    "Alpha Smooth Lum4",
+    "Alpha Smooth Lum5",
+    "Alpha Overlay Outline",
+    "Alpha Highlight",
+    "Layer Mask",
+    "Luminance Alpha",
+    "Luminance Alpha Invert",
 };
 
 std::string folded(const std::string& s) {
     std::string out;
     for (char c : s)
-        if (c != ' ' && c != '_' && c != '-') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '_' && c != '-')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -40,13 +74,17 @@ std::size_t distance(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::span<const char* const> merge_mode_names() { return kMergeModes; }
-
-bool is_merge_mode(const std::string& name) {
-    return std::any_of(std::begin(kMergeModes), std::end(kMergeModes), [&](const char* m) { return name == m; });
+std::span<const char* const> merge_mode_names() {
+    return kMergeModes;
 }
 
-std::vector<std::string> closest_names(const std::string& name, std::span<const char* const> known, int most) {
+bool is_merge_mode(const std::string& name) {
+    return std::any_of(std::begin(kMergeModes), std::end(kMergeModes),
+                       [&](const char* m) { return name == m; });
+}
+
+std::vector<std::string> closest_names(const std::string& name, std::span<const char* const> known,
+                                       int most) {
     const std::string key = folded(name);
     std::vector<std::pair<std::size_t, std::string>> ranked;
     for (const char* k : known) {
@@ -55,7 +93,8 @@ std::vector<std::string> closest_names(const std::string& name, std::span<const 
         const std::size_t d = f == key ? 0 : 1 + distance(key, f);
         ranked.emplace_back(d, k);
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> out;
     const std::size_t limit = std::max<std::size_t>(3, key.size() / 2 + 1);
     for (const auto& [d, k] : ranked) {
@@ -65,7 +104,8 @@ std::vector<std::string> closest_names(const std::string& name, std::span<const 
     return out;
 }
 
-std::string unknown_name_message(const char* what, const std::string& name, std::span<const char* const> known) {
+std::string unknown_name_message(const char* what, const std::string& name,
+                                 std::span<const char* const> known) {
     std::string text = std::string("unknown ") + what + " '" + name + "' (names are matched exactly)";
     const std::vector<std::string> near = closest_names(name, known);
     if (!near.empty()) {

@@ -14,8 +14,10 @@ bool is_merge_mode(const std::string& name);
 
 // Up to `most` names of `known` closest to `name` (case ignored, then by edit
 // distance), for "did you mean" messages.
-std::vector<std::string> closest_names(const std::string& name, std::span<const char* const> known, int most = 3);
+std::vector<std::string> closest_names(const std::string& name, std::span<const char* const> known,
+                                       int most = 3);
 // "unknown X 'y'; did you mean 'a', 'b'?" as one line.
-std::string unknown_name_message(const char* what, const std::string& name, std::span<const char* const> known);
+std::string unknown_name_message(const char* what, const std::string& name,
+                                 std::span<const char* const> known);
 
 }  // namespace host

@@ -89,8 +89,8 @@ bool parse(int argc, char** argv, RenderArgs& a) {
         } else if (std::strcmp(arg, "--mode") == 0 && has_value && !a.layers.empty()) {
             a.layers.back().mode = argv[++i];
             if (!host::is_merge_mode(a.layers.back().mode))
-                return bad("--mode", argv[i], host::unknown_name_message("merge mode", argv[i],
-                                                                         host::merge_mode_names()));
+                return bad("--mode", argv[i],
+                           host::unknown_name_message("merge mode", argv[i], host::merge_mode_names()));
         } else if (arg[0] == '-' && arg[1] == '-') {
             std::fprintf(stderr, "velcore render: unknown option '%s'\n", arg);
             return false;
@@ -138,11 +138,12 @@ bool write_view_png(const char* path, int32_t canvas_w, int32_t canvas_h, int32_
 int cmd_render(int argc, char** argv) {
     RenderArgs a;
     if (!parse(argc, argv, a)) {
-        if (!a.out || a.layers.empty()) std::fprintf(stderr,
-                     "usage: velcore render OUT.png [--zoom N/D] [--trace FILE] [--mask FILE]\n"
-                     "                      IMAGE [--opacity PERCENT] [--mode NAME] [IMAGE ...]\n"
-                     "  the first image is the background and sets the canvas size; the mask is a grey\n"
-                     "  picture, dark open and light closed, shown tinted\n");
+        if (!a.out || a.layers.empty())
+            std::fprintf(stderr,
+                         "usage: velcore render OUT.png [--zoom N/D] [--trace FILE] [--mask FILE]\n"
+                         "                      IMAGE [--opacity PERCENT] [--mode NAME] [IMAGE ...]\n"
+                         "  the first image is the background and sets the canvas size; the mask is a grey\n"
+                         "  picture, dark open and light closed, shown tinted\n");
         return 2;
     }
     int32_t W = 0, H = 0;
