@@ -6,11 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
-#include "platform/heap.h"
 #include "filters/builtin_filters.h"
 #include "filters/effect_dispatcher.h"
 #include "layers/merge_modes.h"
+#include "platform/heap.h"
 
 namespace vel {
 
@@ -63,6 +64,14 @@ class EffectRun {
     // tile T over X: the tw x th tile laid from (0, 0) across the canvas;
     // zero-sized tiles lay nothing.
     void tile(const uint8_t* t, int32_t tw, int32_t th, uint8_t* x);
+
+    // A numbered script effect on the w x h RGBA32 buffer X, the values set
+    // as {index, value} in the order given; `swapped` turns X to B, G, R, A
+    // before the run and back after a successful one. True on success.
+    struct Value {
+        int32_t index, value;
+    };
+    bool numbered(uint8_t* x, int32_t number, std::initializer_list<Value> values, bool swapped);
 
     // The RGB24 pair, allocated on first use: S24 filled from the current
     // layer's colours, D24 undefined until written. Freed after the effect.
