@@ -17,6 +17,8 @@ const Command kCommands[] = {
      cmd_sheet},
     {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
      cmd_render},
+    {"lua", "lua SCRIPT IN OUT [--slider1..--slider6 N --flag1..--flag6 N --style1 N --style2 N --start-dir D]",
+     cmd_lua},
 };
 
 void usage() {
