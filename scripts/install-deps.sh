@@ -20,7 +20,7 @@ packages=(
   # Filter scripts: Lua 5.1, and LuaJIT for the optional faster native build.
   liblua5.1-0-dev libluajit-5.1-dev
   # The peers the benchmarks measure the engine against.
-  libpixman-1-dev libmypaint-dev
+  libpixman-1-dev libmypaint-dev libvips-dev
 )
 
 missing=()

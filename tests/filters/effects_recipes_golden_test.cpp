@@ -9,7 +9,7 @@ const GoldenCase kCases[] = {
     {"Color Pencil", {300, 600, 0, 0, 0, 0}, 0xe7c2ace5b2d0b500ull},
     {"Color Pencil", {300, 200, 0, 0, 0, 0}, 0x2bdfbf10d0242d0full, 1},
     {"Crayon", {300, 600, 400, 0, 0, 0}, 0x21de510ba197f028ull},
-    {"Pointillism", {300, 600, 400, 100, 0, 0}, 0x7c47c73d15ac1a00ull},
+    {"Pointillism", {300, 600, 400, 100, 0, 0}, 0x78326472e8920cb9ull},
     {"Contrast Mask", {300, 0, 0, 0, 0, 0}, 0xb30a7b083e19c772ull},
     {"Contrast Mask", {300, 0, 0, 0, 0, 0}, 0x34519727409fc3adull, 1},
     {"Contrast Mask", {300, 0, 0, 0, 0, 0}, 0xed8d37c7637b40eeull, 0, 0, {1}},

@@ -4,9 +4,9 @@
 #include "platform/imaging/adjust.h"
 #include "platform/imaging/cells.h"
 #include "platform/imaging/kernels.h"
-#include "platform/imaging/noise.h"
+#include "platform/imaging/grain.h"
 #include "platform/imaging/rank.h"
-#include "platform/imaging/tone.h"
+#include "platform/imaging/levels.h"
 
 namespace vel {
 namespace {

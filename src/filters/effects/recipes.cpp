@@ -4,7 +4,7 @@
 #include "platform/imaging/adjust.h"
 #include "platform/imaging/blur.h"
 #include "platform/imaging/kernels.h"
-#include "platform/imaging/noise.h"
+#include "platform/imaging/grain.h"
 #include "platform/imaging/shadow.h"
 
 namespace vel {

@@ -4,7 +4,7 @@
 
 #include "platform/imaging/kernel_checks.h"
 #include "platform/imaging/kernels.h"
-#include "platform/imaging/tone.h"
+#include "platform/imaging/levels.h"
 
 namespace vel::imaging {
 

@@ -1,91 +1,73 @@
-// Noise kernels: one uniform draw per pixel and channel from a hash of the
-// draw's coordinates, shaped into the wanted distribution.
+// Lattice noises shared by the noise generators and the noisy kernels.
 #include "platform/imaging/noise.h"
 
-#include <cmath>
-
-#include "platform/imaging/kernel_checks.h"
-#include "platform/math/det_math.h"
-
-namespace vel::imaging {
+namespace vel::imaging::noise {
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
-
-// A 64-bit mix of the key (splitmix's finaliser): neighbouring keys give
-// unrelated values.
-uint64_t mix(uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+// floor() for the coordinates the kernels use, without the C library.
+inline int64_t floor_to_int(double v) {
+    const int64_t i = static_cast<int64_t>(v);
+    return (static_cast<double>(i) > v) ? i - 1 : i;
 }
 
-// Uniform in (0, 1], never 0, so logarithms stay finite.
-double uniform(uint64_t key) {
-    return (static_cast<double>(mix(key) >> 11) + 1.0) * (1.0 / 9007199254740992.0);
+inline double smooth(double t) {
+    return t * t * (3.0 - 2.0 * t);
+}
+inline double quintic(double t) {
+    return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
+}
+inline double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
 }
 
-uint8_t add_clamped(uint8_t c, double n) {
-    const double v = c + n;
-    if (!(v > 0.0)) return 0;
-    if (v >= 255.0) return 255;
-    return static_cast<uint8_t>(v + 0.5);
+inline double lattice_value(uint32_t seed, int64_t x, int64_t y) {
+    return unit(hash(seed, static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
 }
 
-// Adds draw(key) to the channels of every pixel; the key numbers the draw.
-template <class Draw>
-bool add_noise(uint8_t* px, int32_t w, int32_t h, int32_t bpp, int32_t stride, int32_t seed, int32_t mono,
-               int32_t mask, Draw draw) {
-    if ((bpp != 3 && bpp != 4) || !detail::valid_raster(px, w, h, stride, bpp)) return false;
-    const uint64_t base = static_cast<uint64_t>(static_cast<uint32_t>(seed)) << 40;
-    for (int32_t y = 0; y < h; ++y) {
-        uint8_t* p = px + detail::offset(y, stride);
-        for (int32_t x = 0; x < w; ++x, p += bpp) {
-            const uint64_t at = base + (static_cast<uint64_t>(y) * static_cast<uint64_t>(w) + x) * 4;
-            const double shared = (mono & 0xFF) ? draw(at) : 0.0;
-            for (int32_t c = 0; c < 3; ++c)
-                if (mask & (1 << c)) p[c] = add_clamped(p[c], (mono & 0xFF) ? shared : draw(at + 1 + c));
-        }
+// The eight gradients: the axes and the diagonals.
+inline double lattice_gradient(uint32_t seed, int64_t ix, int64_t iy, double dx, double dy) {
+    switch (hash(seed, static_cast<uint32_t>(ix), static_cast<uint32_t>(iy), 7u) & 7u) {
+        case 0:
+            return dx;
+        case 1:
+            return -dx;
+        case 2:
+            return dy;
+        case 3:
+            return -dy;
+        case 4:
+            return (dx + dy) * 0.7071067811865476;
+        case 5:
+            return (dx - dy) * 0.7071067811865476;
+        case 6:
+            return (-dx + dy) * 0.7071067811865476;
+        default:
+            return (-dx - dy) * 0.7071067811865476;
     }
-    return true;
-}
-
-double level(int32_t hundredths) {
-    return hundredths * 0.01;
 }
 
 }  // namespace
 
-bool add_gaussian_noise(uint8_t* px, int32_t w, int32_t h, int32_t bpp, int32_t stride, int32_t amount,
-                        int32_t mean, int32_t seed, int32_t mono, int32_t channel_mask) {
-    const double sigma = level(amount), mu = level(mean);
-    return add_noise(px, w, h, bpp, stride, seed, mono, channel_mask, [&](uint64_t key) {
-        // Box-Muller from two draws of the key.
-        const double u1 = uniform(key * 2), u2 = uniform(key * 2 + 1);
-        return mu + sigma * std::sqrt(-2.0 * dmath::log(u1)) * dmath::cos(kTwoPi * u2);
-    });
+double value_noise(uint32_t seed, double x, double y) {
+    const int64_t ix = floor_to_int(x), iy = floor_to_int(y);
+    const double fx = smooth(x - static_cast<double>(ix)), fy = smooth(y - static_cast<double>(iy));
+    const double top = lerp(lattice_value(seed, ix, iy), lattice_value(seed, ix + 1, iy), fx);
+    const double bottom = lerp(lattice_value(seed, ix, iy + 1), lattice_value(seed, ix + 1, iy + 1), fx);
+    return lerp(top, bottom, fy);
 }
 
-bool add_negative_exp_noise(uint8_t* px, int32_t w, int32_t h, int32_t bpp, int32_t stride, int32_t amount,
-                            int32_t mono, int32_t channel_mask) {
-    const double mu = level(amount);
-    return add_noise(px, w, h, bpp, stride, 0, mono, channel_mask,
-                     [&](uint64_t key) { return -mu * dmath::log(uniform(key)); });
+double gradient_noise(uint32_t seed, double x, double y) {
+    const int64_t ix = floor_to_int(x), iy = floor_to_int(y);
+    const double dx = x - static_cast<double>(ix), dy = y - static_cast<double>(iy);
+    const double u = quintic(dx), v = quintic(dy);
+    const double top =
+        lerp(lattice_gradient(seed, ix, iy, dx, dy), lattice_gradient(seed, ix + 1, iy, dx - 1.0, dy), u);
+    const double bottom = lerp(lattice_gradient(seed, ix, iy + 1, dx, dy - 1.0),
+                               lattice_gradient(seed, ix + 1, iy + 1, dx - 1.0, dy - 1.0), u);
+    // The diagonal gradients reach 1/sqrt(2) at most along them; scale the
+    // range to about [-1, 1].
+    return lerp(top, bottom, v) * 1.4142135623730951;
 }
 
-bool add_rayleigh_noise(uint8_t* px, int32_t w, int32_t h, int32_t bpp, int32_t stride, int32_t amount,
-                        int32_t mono, int32_t channel_mask) {
-    const double sigma = level(amount);
-    return add_noise(px, w, h, bpp, stride, 0, mono, channel_mask,
-                     [&](uint64_t key) { return sigma * std::sqrt(-2.0 * dmath::log(uniform(key))); });
-}
-
-bool add_uniform_noise(uint8_t* px, int32_t w, int32_t h, int32_t bpp, int32_t stride, int32_t amount,
-                       int32_t mean, int32_t seed, int32_t mono, int32_t channel_mask) {
-    const double a = level(amount), mu = level(mean);
-    return add_noise(px, w, h, bpp, stride, seed, mono, channel_mask,
-                     [&](uint64_t key) { return mu + a * (2.0 * uniform(key) - 1.0); });
-}
-
-}  // namespace vel::imaging
+}  // namespace vel::imaging::noise

@@ -8,7 +8,7 @@
 #include "platform/imaging/adjust.h"
 #include "platform/imaging/blur.h"
 #include "platform/imaging/kernel_checks.h"
-#include "platform/imaging/tone.h"
+#include "platform/imaging/levels.h"
 #include "platform/math/det_math.h"
 
 namespace vel::imaging {
