@@ -74,14 +74,15 @@ void EffectRun::tile(const uint8_t* t, int32_t tw, int32_t th, uint8_t* x) {
             imaging::overlay(t, tw, th, tw * 4, x, w, h, stride, tx, ty, 4);
 }
 
-bool EffectRun::numbered(uint8_t* x, int32_t number, std::initializer_list<Value> values, bool swapped) {
+bool EffectRun::numbered(uint8_t* x, int32_t xw, int32_t xh, int32_t number,
+                         std::initializer_list<NumberedValue> values, bool swapped) {
     if (!script_fx::initialize()) return false;
-    bool ok = script_fx::add_effect(number, 1);
-    if (ok) {
-        for (const Value& v : values) script_fx::set_effect_value(0, v.index, v.value);
-        if (swapped) imaging::swap_rb(x, w, h, stride);
-        ok = script_fx::execute_on_image(x, w, h);
-        if (swapped && ok) imaging::swap_rb(x, w, h, stride);
+    bool ok = false;
+    if (script_fx::add_effect(number, 1)) {
+        for (const NumberedValue& v : values) script_fx::set_effect_value(0, v.index, v.value);
+        if (swapped) imaging::swap_rb(x, xw, xh, xw * 4);
+        ok = script_fx::execute_on_image(x, xw, xh);
+        if (swapped && ok) imaging::swap_rb(x, xw, xh, xw * 4);
     }
     script_fx::finish();
     return ok;

@@ -17,6 +17,12 @@ namespace vel {
 
 struct Engine;
 
+// One value of a numbered effect: [index] = value.
+struct NumberedValue {
+    int32_t index;
+    int32_t value;
+};
+
 class EffectRun {
   public:
     EffectRun(Engine& e, const EffectArgs& a);
@@ -65,13 +71,12 @@ class EffectRun {
     // zero-sized tiles lay nothing.
     void tile(const uint8_t* t, int32_t tw, int32_t th, uint8_t* x);
 
-    // A numbered script effect on the w x h RGBA32 buffer X, the values set
-    // as {index, value} in the order given; `swapped` turns X to B, G, R, A
-    // before the run and back after a successful one. True on success.
-    struct Value {
-        int32_t index, value;
-    };
-    bool numbered(uint8_t* x, int32_t number, std::initializer_list<Value> values, bool swapped);
+    // numbered effect N on X (xw x xh 4-byte pixels) through the script-effect
+    // layer: one session, the values set in the order listed. Swapped runs
+    // exchange bytes 0 and 2 before, and again after a successful run (the
+    // layer works in B, G, R, A). False when the layer refuses or fails.
+    bool numbered(uint8_t* x, int32_t xw, int32_t xh, int32_t number,
+                  std::initializer_list<NumberedValue> values, bool swapped);
 
     // The RGB24 pair, allocated on first use: S24 filled from the current
     // layer's colours, D24 undefined until written. Freed after the effect.

@@ -16,6 +16,7 @@ int cmd_filter(int argc, char** argv);
 int cmd_effects(int argc, char** argv);
 int cmd_sheet(int argc, char** argv);
 int cmd_render(int argc, char** argv);
+int cmd_pattern(int argc, char** argv);
 int cmd_resize(int argc, char** argv);
 int cmd_crop(int argc, char** argv);
 int cmd_rotate(int argc, char** argv);

@@ -3,8 +3,8 @@
 #include "filters/effects_adjust.h"
 #include "platform/imaging/adjust.h"
 #include "platform/imaging/blur.h"
-#include "platform/imaging/kernels.h"
 #include "platform/imaging/grain.h"
+#include "platform/imaging/kernels.h"
 #include "platform/imaging/shadow.h"
 
 namespace vel {
@@ -81,7 +81,8 @@ void pointillism(EffectRun& fx) {
 void embossed_pencil(EffectRun& fx, int32_t azimuth, int32_t elevation) {
     fx.refresh();
     inverted_grey(fx);
-    if (fx.numbered(fx.S, 23, {{3, t(fx.p(1) * 2.55 + 1)}, {4, azimuth}, {5, elevation}, {7, 0}}, true))
+    if (fx.numbered(fx.S, fx.w, fx.h, 23, {{3, t(fx.p(1) * 2.55 + 1)}, {4, azimuth}, {5, elevation}, {7, 0}},
+                    true))
         fx.store(fx.S);
     fx.weigh(fx.D);
     fx.merge(fx.D, kDodge);
