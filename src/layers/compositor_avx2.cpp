@@ -19,9 +19,17 @@ struct Avx2 {
     typedef float F __attribute__((vector_size(32)));
     typedef int32_t I __attribute__((vector_size(32)));
     typedef uint32_t U __attribute__((vector_size(32)));
-    typedef double D __attribute__((vector_size(64)));
-    typedef int64_t DI __attribute__((vector_size(64)));
+    typedef double DH __attribute__((vector_size(32)));
     static F sqrt(F x) { return reinterpret_cast<F>(_mm256_sqrt_ps(reinterpret_cast<__m256>(x))); }
+    // Half the lanes as doubles (exact: the values are below 2^31 where
+    // used), and two halves truncated back.
+    static DH lo(U x) { return _mm256_cvtepi32_pd(_mm256_castsi256_si128(reinterpret_cast<__m256i>(x))); }
+    static DH hi(U x) {
+        return _mm256_cvtepi32_pd(_mm256_extracti128_si256(reinterpret_cast<__m256i>(x), 1));
+    }
+    static U join(DH l, DH h) {
+        return reinterpret_cast<U>(_mm256_set_m128i(_mm256_cvttpd_epi32(h), _mm256_cvttpd_epi32(l)));
+    }
     static int bits(I m) { return _mm256_movemask_ps(reinterpret_cast<__m256>(m)); }
     static bool none(I m) { return bits(m) == 0; }
     static bool all(I m) { return bits(m) == 0xFF; }

@@ -19,9 +19,15 @@ struct Sse2 {
     typedef float F __attribute__((vector_size(16)));
     typedef int32_t I __attribute__((vector_size(16)));
     typedef uint32_t U __attribute__((vector_size(16)));
-    typedef double D __attribute__((vector_size(32)));
-    typedef int64_t DI __attribute__((vector_size(32)));
+    typedef double DH __attribute__((vector_size(16)));
     static F sqrt(F x) { return reinterpret_cast<F>(_mm_sqrt_ps(reinterpret_cast<__m128>(x))); }
+    // Half the lanes as doubles (exact: the values are below 2^31 where
+    // used), and two halves truncated back.
+    static DH lo(U x) { return _mm_cvtepi32_pd(reinterpret_cast<__m128i>(x)); }
+    static DH hi(U x) { return _mm_cvtepi32_pd(_mm_srli_si128(reinterpret_cast<__m128i>(x), 8)); }
+    static U join(DH l, DH h) {
+        return reinterpret_cast<U>(_mm_unpacklo_epi64(_mm_cvttpd_epi32(l), _mm_cvttpd_epi32(h)));
+    }
     static int bits(I m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)); }
     static bool none(I m) { return bits(m) == 0; }
     static bool all(I m) { return bits(m) == 0xF; }
