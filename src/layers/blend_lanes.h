@@ -39,8 +39,19 @@ struct Mixed {
     typename V::F Ao;
 };
 
+// uint32 to float as a cast rounds it, for any value: both halves convert
+// exactly and their sum is rounded once. (The processors convert signed
+// integers only; the source values reach 2^31 at absurd opacities.)
 template <class V>
 inline typename V::F to_float(typename V::U x) {
+    const typename V::U hi = x >> 16, lo = x & 0xFFFFu;
+    return __builtin_convertvector(reinterpret_cast<const typename V::I&>(hi), typename V::F) * 65536.0f +
+           __builtin_convertvector(reinterpret_cast<const typename V::I&>(lo), typename V::F);
+}
+
+// The same for values below 2^31 (destination channels, sums of channels).
+template <class V>
+inline typename V::F small_to_float(typename V::U x) {
     return __builtin_convertvector(reinterpret_cast<typename V::I&>(x), typename V::F);
 }
 
@@ -66,7 +77,7 @@ inline typename V::F clamp01(typename V::F v) {
 
 // Stage 1 of the Alpha Smooth Lum family, in double precision: each half of
 // the lanes at a time (V::lo, V::hi widen one half of the uint32 lanes to
-// doubles, V::join truncates two halves back).
+// doubles exactly, V::join truncates two halves below 2^31 back).
 template <class V>
 inline typename V::DH limit16(typename V::DH v) {
     const typename V::DH low = v > 0.0 ? v : 0.0;  // NaN fails the test and becomes 0

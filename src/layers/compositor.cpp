@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "core/engine.h"
-#include "platform/heap.h"
 #include "layers/blend_modes.h"
 #include "layers/composite_job.h"
 #include "layers/merge_modes.h"
 #include "platform/cpu.h"
+#include "platform/heap.h"
 
 namespace vel {
 
