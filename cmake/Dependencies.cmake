@@ -16,3 +16,13 @@ pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_link_libraries(vel_deps INTERFACE PNG::PNG JPEG::JPEG TIFF::TIFF GIF::GIF PkgConfig::IMAGEQUANT
                                          OpenMP::OpenMP_CXX)
+
+# The interpreter of filter scripts: Lua 5.1, or LuaJIT (the same interface)
+# for native builds that want faster scripts.
+option(VEL_LUAJIT "Run filter scripts on LuaJIT instead of Lua 5.1" OFF)
+if(VEL_LUAJIT)
+  pkg_check_modules(LUA REQUIRED IMPORTED_TARGET luajit)
+else()
+  pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1)
+endif()
+target_link_libraries(vel_deps INTERFACE PkgConfig::LUA)
