@@ -10,6 +10,7 @@
 #include "layers/merge_modes.h"
 #include "layers/view_chunk.h"
 #include "platform/cpu.h"
+#include "platform/os/threads.h"
 
 namespace vel {
 namespace {
@@ -230,6 +231,88 @@ int64_t finish_chunk(const Finish& f, const ViewChunk& chunk, const RowSpan& spa
 using FinishFn = int64_t (*)(const Finish&, const ViewChunk&, const RowSpan&, int32_t, int64_t, int64_t,
                              uint8_t*);
 
+// One render's geometry and settings, shared by its bands of rows.
+struct ViewJob {
+    Engine* e;
+    const ViewList* list;
+    uint8_t* bitmap;
+    int32_t stride;
+    int32_t x0, y0, n, dv, step, repeat;
+    int64_t cols, rows = 0;
+    int32_t stacked, bands = 1;
+    platform::Isa isa;
+};
+
+// Output rows [first, last) of a render. Does nothing when the chunk cannot
+// be allocated.
+void render_rows(const ViewJob& job, int64_t first_row, int64_t last_row) {
+    Engine& e = *job.e;
+    const Document& d = e.doc;
+    const ViewList& list = *job.list;
+    uint8_t* const bitmap = job.bitmap;
+    const int32_t stride = job.stride, x0 = job.x0, y0 = job.y0, n = job.n, dv = job.dv, step = job.step,
+                  repeat = job.repeat, stacked = job.stacked;
+    const int64_t cols = job.cols;
+    const platform::Isa isa = job.isa;
+    HeapBuffer<ViewChunk> acc;
+    if (!acc.allocate(1)) return;
+    ViewChunk& chunk = acc[0];
+
+    const std::size_t pitch = static_cast<std::size_t>(d.layer_stride);
+    const std::size_t values = d.pixel_count() * 4;
+    const LayerSlot& trace = e.layers.slots[kTraceSlot];
+    const bool tracing = d.tracing_mode != 0 && holds_canvas(trace, values);
+    const bool tint =
+        e.mask.display && e.mask.enabled && e.mask.values && e.mask.values.size() >= d.pixel_count();
+
+    Finish fin{};
+    for (int c = 0; c < 3; ++c) {
+        fin.tint_a[c] = static_cast<uint32_t>(e.mask.tint_a[c]);
+        fin.tint_b[c] = static_cast<uint32_t>(e.mask.tint_b[c]);
+    }
+    fin.halve = e.mask.overlay_mode == 0;
+    const FinishFn finish = tracing ? (tint ? finish_chunk<true, true> : finish_chunk<true, false>)
+                                    : (tint ? finish_chunk<false, true> : finish_chunk<false, false>);
+
+    int32_t previous_cy = -1;
+    for (int64_t r = first_row; r < last_row; ++r) {
+        uint8_t* out = bitmap + static_cast<std::ptrdiff_t>(r) * stride;
+        const int32_t cy = y0 + static_cast<int32_t>(n == dv ? r : (n < dv ? r * dv : r / n));
+        if (cy == previous_cy) {
+            // An enlarged canvas row repeats: its output row is the same bytes.
+            std::memmove(out, out - stride, static_cast<std::size_t>(cols) * 3);
+            continue;
+        }
+        previous_cy = cy;
+        const std::size_t row_at = static_cast<std::size_t>(cy) * pitch;
+
+        fin.trace_row = tracing ? trace.pixels.data() + row_at : nullptr;
+        fin.mask_row =
+            tint ? e.mask.values.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(d.W)
+                 : nullptr;
+        fin.cy = cy;
+        // The row goes in chunks whose accumulators stay in the first-level
+        // cache while every entry is laid over them.
+        int64_t c = 0;
+        for (int32_t first = 0; first < stacked; first += kViewChunk) {
+            const RowSpan span{x0 + first * step, step, std::min(kViewChunk, stacked - first)};
+            for (int32_t k = 0; k < kViewChunk; ++k) {
+                chunk.use_int[k] = -1;
+                chunk.i[0][k] = chunk.i[1][k] = chunk.i[2][k] = chunk.i[3][k] = 0;
+                chunk.c[0][k] = chunk.c[1][k] = chunk.c[2][k] = chunk.a[k] = 0.0f;
+            }
+            for (int32_t i = 0; i < list.count; ++i) {
+                const ViewEntry& en = list.entries[i];
+                const uint16_t* row = en.pixels + row_at;
+                const bool opaque = i == 0 && list.background;
+                const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
+                row_function(en.mode, opaque, isa)(en, row, mask_row, span, chunk);
+            }
+            c = finish(fin, chunk, span, repeat, c, cols, out);
+        }
+    }
+}
+
 }  // namespace
 
 void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -271,64 +354,38 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
 
     ViewList list;
     build_view_list(e, list);
-    HeapBuffer<ViewChunk> acc;
-    if (!acc.allocate(1)) return;
-    ViewChunk& chunk = acc[0];
-    const platform::Isa isa = platform::isa_level();
+    ViewJob job;
+    job.e = &e;
+    job.list = &list;
+    job.bitmap = bitmap;
+    job.stride = stride;
+    job.x0 = x0;
+    job.y0 = y0;
+    job.n = n;
+    job.dv = dv;
+    job.step = step;
+    job.repeat = repeat;
+    job.cols = cols;
+    job.stacked = stacked;
+    job.isa = platform::isa_level();
 
-    const std::size_t pitch = static_cast<std::size_t>(d.layer_stride);
-    const std::size_t values = d.pixel_count() * 4;
-    const LayerSlot& trace = e.layers.slots[kTraceSlot];
-    const bool tracing = d.tracing_mode != 0 && holds_canvas(trace, values);
-    const bool tint =
-        e.mask.display && e.mask.enabled && e.mask.values && e.mask.values.size() >= d.pixel_count();
-
-    Finish fin{};
-    for (int c = 0; c < 3; ++c) {
-        fin.tint_a[c] = static_cast<uint32_t>(e.mask.tint_a[c]);
-        fin.tint_b[c] = static_cast<uint32_t>(e.mask.tint_b[c]);
+    // Bands of output rows, each with its own chunk; a band starts its own
+    // run of repeated rows, so the bytes do not depend on the split.
+    constexpr int64_t kMinBandRows = 8;
+    const int32_t bands = static_cast<int32_t>(std::min<int64_t>(e.core.thread_count, rows / kMinBandRows));
+    if (bands <= 1) {
+        render_rows(job, 0, rows);
+        return;
     }
-    fin.halve = e.mask.overlay_mode == 0;
-    const FinishFn finish = tracing ? (tint ? finish_chunk<true, true> : finish_chunk<true, false>)
-                                    : (tint ? finish_chunk<false, true> : finish_chunk<false, false>);
-
-    int32_t previous_cy = -1;
-    for (int64_t r = 0; r < rows; ++r) {
-        uint8_t* out = bitmap + static_cast<std::ptrdiff_t>(r) * stride;
-        const int32_t cy = y0 + static_cast<int32_t>(n == dv ? r : (n < dv ? r * dv : r / n));
-        if (cy == previous_cy) {
-            // An enlarged canvas row repeats: its output row is the same bytes.
-            std::memmove(out, out - stride, static_cast<std::size_t>(cols) * 3);
-            continue;
-        }
-        previous_cy = cy;
-        const std::size_t row_at = static_cast<std::size_t>(cy) * pitch;
-
-        fin.trace_row = tracing ? trace.pixels.data() + row_at : nullptr;
-        fin.mask_row =
-            tint ? e.mask.values.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(d.W)
-                 : nullptr;
-        fin.cy = cy;
-        // The row goes in chunks whose accumulators stay in the first-level
-        // cache while every entry is laid over them.
-        int64_t c = 0;
-        for (int32_t first = 0; first < stacked; first += kViewChunk) {
-            const RowSpan span{x0 + first * step, step, std::min(kViewChunk, stacked - first)};
-            for (int32_t k = 0; k < kViewChunk; ++k) {
-                chunk.use_int[k] = -1;
-                chunk.i[0][k] = chunk.i[1][k] = chunk.i[2][k] = chunk.i[3][k] = 0;
-                chunk.c[0][k] = chunk.c[1][k] = chunk.c[2][k] = chunk.a[k] = 0.0f;
-            }
-            for (int32_t i = 0; i < list.count; ++i) {
-                const ViewEntry& en = list.entries[i];
-                const uint16_t* row = en.pixels + row_at;
-                const bool opaque = i == 0 && list.background;
-                const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
-                row_function(en.mode, opaque, isa)(en, row, mask_row, span, chunk);
-            }
-            c = finish(fin, chunk, span, repeat, c, cols, out);
-        }
-    }
+    job.rows = rows;
+    job.bands = bands;
+    platform::run_in_parallel(
+        bands,
+        [](void* context, int32_t k) {
+            const ViewJob& j = *static_cast<const ViewJob*>(context);
+            render_rows(j, j.rows * k / j.bands, j.rows * (k + 1) / j.bands);
+        },
+        &job);
 }
 
 }  // namespace vel

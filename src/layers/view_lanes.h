@@ -116,8 +116,12 @@ void view_rows(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_ro
         // shows the colour below unchanged.
         const I blends = C == kTexturize3 ? I{} : (active & ~take);
         if (!V::none(blends)) {
-            for (int c = 0; c < 3; ++c) fc[c] = use_int ? small_to_float<V>(ai[c]) / 65280.0f : fc[c];
-            fa = use_int ? small_to_float<V>(ai[3]) / 65535.0f : fa;
+            // Integer results become floating point where they blend (most
+            // are floating point already after the first blend).
+            if (!V::none(use_int & blends)) {
+                for (int c = 0; c < 3; ++c) fc[c] = use_int ? small_to_float<V>(ai[c]) / 65280.0f : fc[c];
+                fa = use_int ? small_to_float<V>(ai[3]) / 65535.0f : fa;
+            }
             Dst<V> d;
             d.Da = fa;
             for (int c = 0; c < 3; ++c) {
