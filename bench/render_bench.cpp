@@ -66,7 +66,8 @@ void ensure_document(int32_t layers, bool mixed) {
 }
 
 // Args: layers, mixed modes, scale case (0 1:1, 1 reduce by 2, 2 enlarge by 3), tint,
-// instruction set (0 scalar, 1 SSE2, 2 AVX2, 3 the widest the processor has).
+// instruction set (0 scalar, 1 SSE2, 2 AVX2, 3 the widest the processor has),
+// threads.
 void BM_Render(benchmark::State& state) {
     const vel::platform::Isa kIsas[] = {vel::platform::Isa::kScalar, vel::platform::Isa::kSse2,
                                         vel::platform::Isa::kAvx2};
@@ -78,6 +79,7 @@ void BM_Render(benchmark::State& state) {
         }
         vel::platform::limit_isa(isa);
     }
+    VEL_SetThreadCount(static_cast<int32_t>(state.range(5)));
     const int32_t layers = static_cast<int32_t>(state.range(0));
     ensure_document(layers, state.range(1) != 0);
     const int32_t scale = static_cast<int32_t>(state.range(2));
@@ -103,6 +105,7 @@ void BM_Render(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     VEL_DisplayMask(0);
     vel::platform::clear_isa_limit();
+    VEL_SetThreadCount(1);
 }
 
 // The peer: pixman laying `layers - 1` premultiplied 8-bit layers of the same
@@ -169,10 +172,10 @@ void BM_StreamRead(benchmark::State& state) {
 // document is built once.
 int main(int argc, char** argv) {
     // Background + 8 Normal layers at 1:1 by instruction set, beside pixman.
-    for (int isa : {0, 1, 2})
+    for (int isa : {0, 1, 2, 4})
         benchmark::RegisterBenchmark("BM_Render", BM_Render)
-            ->Args({9, 0, 0, 0, isa})
-            ->ArgNames({"layers", "mixed", "scale", "tint", "isa"})
+            ->Args({9, 0, 0, 0, isa == 4 ? 2 : isa, isa == 4 ? 4 : 1})
+            ->ArgNames({"layers", "mixed", "scale", "tint", "isa", "threads"})
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PixmanStack", BM_PixmanStack)
         ->Args({9})
@@ -188,8 +191,8 @@ int main(int argc, char** argv) {
             for (int scale : {0, 1, 2})
                 for (int tint : {0, 1})
                     benchmark::RegisterBenchmark("BM_Render", BM_Render)
-                        ->Args({layers, mixed, scale, tint, 3})
-                        ->ArgNames({"layers", "mixed", "scale", "tint", "isa"})
+                        ->Args({layers, mixed, scale, tint, 3, 1})
+                        ->ArgNames({"layers", "mixed", "scale", "tint", "isa", "threads"})
                         ->Unit(benchmark::kMillisecond);
         }
     benchmark::Initialize(&argc, argv);
