@@ -13,6 +13,8 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   dpkg-dev nasm wine wine32:i386
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
+  # Text: the rasteriser, the face lookup and the shipped fallback face.
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   imagemagick
   # Fuzzing: clang with libFuzzer and the sanitizer runtimes; debootstrap for
   # the fresh-machine check.
