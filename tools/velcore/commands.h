@@ -15,6 +15,7 @@ int cmd_convert(int argc, char** argv);
 int cmd_filter(int argc, char** argv);
 int cmd_effects(int argc, char** argv);
 int cmd_render(int argc, char** argv);
+int cmd_pattern(int argc, char** argv);
 int cmd_resize(int argc, char** argv);
 int cmd_crop(int argc, char** argv);
 int cmd_rotate(int argc, char** argv);

@@ -15,6 +15,7 @@ const Command kCommands[] = {
     {"effects", "effects                 list the effects with the settings they start from", cmd_effects},
     {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
      cmd_render},
+    {"pattern", "pattern FILE OUT.png [--size W H]  render a pattern script tiled over a canvas", cmd_pattern},
     {"lua", "lua SCRIPT IN OUT [--slider1..--slider6 N --flag1..--flag6 N --style1 N --style2 N --start-dir D]",
      cmd_lua},
     {"resize", "resize IN OUT W H [--filter NAME]   resample with a named filter (default Bicubic)", cmd_resize},
