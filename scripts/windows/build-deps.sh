@@ -2,7 +2,7 @@
 # Cross-builds the engine's third-party libraries for 32-bit Windows, as static
 # archives, from the distribution's own packages:
 #   zlib from libz-mingw-w64-dev; libpng, libjpeg-turbo, libtiff, giflib,
-#   libimagequant and Lua 5.1 from their Debian source packages (apt-get
+#   libimagequant, FreeType and Lua 5.1 from their Debian source packages (apt-get
 #   source, after enabling the deb-src line of this machine's release);
 #   GoogleTest from /usr/src/googletest, for the tests.
 # Everything lands in one prefix that cmake/toolchain-mingw-i686.cmake searches.
@@ -44,28 +44,27 @@ stamp() { echo "$recipe" >"$prefix/.stamp-$1"; }
 
 codename() { . /etc/os-release && echo "$VERSION_CODENAME"; }
 
-# Enables source packages for this machine's release once, if no source line
-# is there yet.
+# Enables source packages once, if no source line is there yet, by mirroring
+# the machine's own binary package sources (same mirrors, suites and keys).
 sources_ready=0
 ensure_deb_src() {
   [ "$sources_ready" = 1 ] && return
-  local release
-  release="$(codename)"
   if ! grep -rqsE "^(deb-src|Types:.*deb-src)" /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    log "enabling Debian source packages for $release"
-    $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.sources >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $release $release-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $release-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+    log "enabling Debian source packages for $(codename)"
+    local f lines=""
+    for f in /etc/apt/sources.list.d/*.sources; do
+      if [ -f "$f" ] && grep -qE '^Types:(.* )?deb( .*)?$' "$f"; then
+        lines+="$(sed -E 's/^Types:.*/Types: deb-src/' "$f")"$'\n\n'
+      fi
+    done
+    if [ -n "$lines" ]; then
+      printf '%s' "$lines" | $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.sources >/dev/null
+    else
+      # One-line sources only (as a bare debootstrap leaves them).
+      for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        if [ -f "$f" ]; then sed -nE 's/^deb (.*)/deb-src \1/p' "$f"; fi
+      done | $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.list >/dev/null
+    fi
   fi
   $SUDO apt-get update -qq >&2
   sources_ready=1
@@ -181,6 +180,18 @@ build_libimagequant() {
   pc_file imagequant "$(cat "$src/version.txt")" "-limagequant" ""
 }
 
+build_freetype() {
+  local src
+  src="$(unpack freetype)"
+  # Outlines only: the engine hands FreeType plain font files, so the optional
+  # compressed-font and colour-glyph helpers stay out. Its own copy of zlib
+  # would clash with ours at link time, so gzip support is switched off.
+  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
+    "$src/include/freetype/config/ftoption.h"
+  cmake_build freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
 build_lua() {
   local src
   src="$(unpack lua5.1)"
@@ -202,7 +213,7 @@ build_googletest() {
 mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$sources" "$work"
 current=""
 trap 'echo "build-deps: building $current failed; its log is under $work" >&2' ERR
-for lib in zlib libpng libjpeg libtiff giflib libimagequant lua googletest; do
+for lib in zlib libpng libjpeg libtiff giflib libimagequant freetype lua googletest; do
   if stamp_current "$lib"; then
     continue
   fi
