@@ -15,6 +15,14 @@ int cmd_convert(int argc, char** argv);
 int cmd_filter(int argc, char** argv);
 int cmd_effects(int argc, char** argv);
 int cmd_render(int argc, char** argv);
+int cmd_pattern(int argc, char** argv);
+int cmd_resize(int argc, char** argv);
+int cmd_crop(int argc, char** argv);
+int cmd_rotate(int argc, char** argv);
+int cmd_flip(int argc, char** argv);
+int cmd_fill(int argc, char** argv);
+int cmd_gradient(int argc, char** argv);
+int cmd_text(int argc, char** argv);
 int cmd_lua(int argc, char** argv);
 
 // Renders the whole canvas at zoom n/d through the engine's view and writes it
