@@ -23,6 +23,8 @@ packages=(
   liblua5.1-0-dev libluajit-5.1-dev
   # The peers the benchmarks measure the engine against.
   libpixman-1-dev libmypaint-dev libvips-dev
+  # The painting window and its scripted test on a virtual screen.
+  libsdl2-dev xvfb xdotool
 )
 
 missing=()
