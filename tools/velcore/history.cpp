@@ -14,8 +14,8 @@
 namespace {
 
 void show(const char* what) {
-    std::printf("%-12s undo steps %d, redo steps %d, history %d MB\n", what, VEL_GetUndoCount(), VEL_GetRedoCount(),
-                VEL_GetCurrentUndoMemory());
+    std::printf("%-12s undo steps %d, redo steps %d, history %d MB\n", what, VEL_GetUndoCount(),
+                VEL_GetRedoCount(), VEL_GetCurrentUndoMemory());
 }
 
 void define(CLI::App& sub, int& status) {
@@ -75,6 +75,7 @@ void define(CLI::App& sub, int& status) {
     });
 }
 
-const CommandRegistration kHistory{"history", "paint strokes, undo and redo them, and show the history", define};
+const CommandRegistration kHistory{"history", "paint strokes, undo and redo them, and show the history",
+                                   define};
 
 }  // namespace

@@ -48,13 +48,16 @@ void define(CLI::App& sub, int& status) {
     sub.add_option("--ellipse", a->ellipse, "ellipse in the box x0,y0,x1,y1");
     sub.add_option("--wand", a->wand, "magic wand at x,y on the current layer");
     sub.add_option("--tolerance", a->tolerance, "wand tolerance 0..100 (percent)")->check(CLI::Range(0, 100));
-    sub.add_option("--strength", a->strength, "how strongly a shape selects, percent")->check(CLI::Range(0, 100));
+    sub.add_option("--strength", a->strength, "how strongly a shape selects, percent")
+        ->check(CLI::Range(0, 100));
     sub.add_flag("--invert", a->invert, "invert the selection afterwards");
     sub.add_flag("--clear", a->clear, "remove the selection");
     sub.callback([a, &status] {
-        const int given = !a->from_image.empty() + !a->rect.empty() + !a->ellipse.empty() + !a->wand.empty() + a->clear;
+        const int given =
+            !a->from_image.empty() + !a->rect.empty() + !a->ellipse.empty() + !a->wand.empty() + a->clear;
         if (given > 1) throw UsageError("give one of --from-image, --rect, --ellipse, --wand, --clear");
-        if (given == 0 && !a->invert) throw UsageError("nothing to do: give a shape, --from-image, --invert or --clear");
+        if (given == 0 && !a->invert)
+            throw UsageError("nothing to do: give a shape, --from-image, --invert or --clear");
         host::Document doc = open_document(a->doc);
         host::load_into_engine(doc);
         if (a->clear) {
@@ -71,7 +74,8 @@ void define(CLI::App& sub, int& status) {
             VEL_LoadMask(grey.data(), p.width * 3, p.width, p.height);
         } else if (!a->rect.empty() || !a->ellipse.empty()) {
             const bool rect = !a->rect.empty();
-            const std::vector<int32_t> v = numbers(rect ? a->rect : a->ellipse, 4, rect ? "--rect" : "--ellipse");
+            const std::vector<int32_t> v =
+                numbers(rect ? a->rect : a->ellipse, 4, rect ? "--rect" : "--ellipse");
             // The engine's shapes and wand mark pixels closed (protected) by
             // their strength; on an open mask, inverted afterwards, the shape
             // is what is selected.
