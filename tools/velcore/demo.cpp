@@ -1,6 +1,7 @@
 // The demo: builds a document the way a host does and reports what the engine
 // holds.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,20 @@ void report(const char* step) {
 }  // namespace
 
 int cmd_demo(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: velcore demo [OUT_DIR]\n");
+        return 2;
+    }
     const char* out_dir = argc > 1 ? argv[1] : ".";
+    // The folder is made when it is missing; one that cannot be made is the
+    // demo's failure, before any work.
+    std::error_code made;
+    std::filesystem::create_directories(out_dir, made);
+    if (!std::filesystem::is_directory(out_dir)) {
+        std::fprintf(stderr, "velcore demo: cannot make the folder '%s'%s%s\n", out_dir, made ? ": " : "",
+                     made ? made.message().c_str() : "");
+        return 1;
+    }
     VEL_SetRandomSeed(1234);
     VEL_SetUndoLevels(50);
     VEL_SetUndoMB(256);
@@ -55,8 +69,12 @@ int cmd_demo(int argc, char** argv) {
     const std::string page = std::string(out_dir) + "/page.png";
     VEL_SetLastError("");
     VEL_SavePageToFileRGB24(page.c_str(), ".png", 72);
+    // The page counts as written only when it reads back as a picture (the
+    // resolution query answers 72 for a file it cannot read).
     const int32_t dpi = VEL_GetDPIFromFile(page.c_str());
-    if (dpi == 0 || VEL_GetLastError()[0] != '\0') {
+    const bool readable = VEL_ReadFromFile(page.c_str()) != 0;
+    VEL_DeleteNewRGBA();
+    if (!readable || VEL_GetLastError()[0] != '\0') {
         std::fprintf(stderr, "velcore demo: cannot write %s (%s)\n", page.c_str(), VEL_GetLastError());
         ++failures;
     } else {
