@@ -7,6 +7,8 @@
 
 #include "commands.h"
 #include "demo_strokes.h"
+#include "document.h"
+#include "files.h"
 #include "velcore.h"
 
 namespace {
@@ -64,6 +66,63 @@ int cmd_demo(int argc, char** argv) {
     report("strokes painted");
     demo_image_brush();
     report("image brush stamped");
+
+    // A title in its own layer, and a soft glaze through a selection: the
+    // effect works only inside the ellipse the mask opens.
+    VEL_CreateLayer(4, kWidth, kHeight);
+    VEL_SetLayerOptions(4, 1, 0, 100, "Normal");
+    VEL_SetLayerAlpha(4, 0);
+    VEL_SetLayer(4);
+    if (VEL_ChooseFont()) {
+        VEL_IPLAllocSrcBuffer32();
+        VEL_IPLText(40, 40, 70, 24, 16, 0, 0, 0, 0, "velcore", 1);
+        VEL_IPLFreeSrcBuffer32();
+        VEL_SaveUndoBuffer(1, 0);
+    }
+    report("title written");
+    VEL_SetLayer(3);
+    VEL_ClearMask(0, 0, 0);
+    VEL_IPLAllocSrcBuffer32();
+    VEL_IPLMaskEllipse(160, 120, 480, 360, 100);
+    VEL_IPLFreeSrcBuffer32();
+    VEL_InvertMask();
+    VEL_EnableMask(1);
+    VEL_IPLAllocSrcBuffer32();
+    VEL_IPLAllocDstBuffer32();
+    VEL_IPLImageProcess(0, "Gaussian Blur", 1, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    VEL_IPLImageProcess(0, "Adjust HSV", 1, 650, 600, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    VEL_IPLFreeSrcBuffer32();
+    VEL_IPLFreeDstBuffer32();
+    VEL_SaveUndoBuffer(1, 0);
+    VEL_EnableMask(0);
+    report("effects through the selection");
+    VEL_Undo();
+    VEL_Redo();
+    report("effects undone and redone");
+
+    // The document as a host keeps it: the layers with the options set above,
+    // the selection, saved as OpenRaster and flattened.
+    host::Document doc;
+    doc.width = kWidth;
+    doc.height = kHeight;
+    for (const char* name : {"Background", "Chalk and airbrush", "Strokes", "Title"}) {
+        host::DocLayer l;
+        l.name = name;
+        doc.layers.push_back(l);
+    }
+    doc.current = 2;
+    host::pull_from_engine(doc);
+    try {
+        host::save_document(std::string(out_dir) + "/demo.ora", doc);
+        host::save_document(std::string(out_dir) + "/demo.png", doc);
+        std::printf("document written to %s/demo.ora and %s/demo.png\n", out_dir, out_dir);
+    } catch (const host::FileError& e) {
+        std::fprintf(stderr, "velcore demo: %s\n", e.what());
+        ++failures;
+    }
+    // flatten() made and ended a document of its own: the demo's goes on.
+    host::load_into_engine(doc);
+    report("document reloaded");
 
     // The composed page, streamed row by row to a PNG.
     const std::string page = std::string(out_dir) + "/page.png";
