@@ -113,6 +113,13 @@ def main():
     window = None
     try:
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
+        # The server names its display before a busy machine lets clients in.
+        deadline = time.monotonic() + 20
+        while subprocess.run([xdotool, "getmouselocation"], env=env, capture_output=True,
+                             timeout=20).returncode != 0:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the display {display} took no client within 20 s")
+            time.sleep(0.1)
         # The display libraries keep a few blocks to the end; the window's own
         # leaks are the engine's and the host library's, covered elsewhere.
         window_env = dict(env, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
