@@ -16,6 +16,7 @@
 #include "document.h"
 #include "effect_catalog.h"
 #include "files.h"
+#include "history.h"
 #include "names.h"
 #include "stroke.h"
 #include "values.h"
@@ -474,10 +475,7 @@ int Window::run() {
     }
     VEL_IPLInit(0);
     host::load_into_engine(doc_, 256);
-    // A deep history within a fixed budget, so that undo behaves the same on
-    // every machine.
-    VEL_SetUndoLevels(200);
-    VEL_SetUndoMB(512);
+    paint::configure_history();
     VEL_SetThreadCount(opt_.threads);
     VEL_SetMaskOptions(255, 64, 64, 64, 64, 255, 0);
     VEL_DisplayMask(1);
