@@ -2,7 +2,8 @@
 """The painting window under a virtual X server: a stroke drawn with synthetic
 pointer events, undone, a second stroke, saved with Ctrl+S; the saved picture
 must equal the same stroke painted by the command-line host from the points
-the window received, and the window's screenshot must show it. Skips (exit
+the window received, and the window's screenshot must show it, at 1:1 and
+after zooming in at the pointer as the engine's own 2:1 view. Skips (exit
 77) when Xvfb, xdotool or ImageMagick is missing. Every wait is bounded.
 
 usage: paint_window_test.py VELCORE_PAINT VELCORE
@@ -121,8 +122,10 @@ def main():
     tool("import")
     work = os.path.abspath("paint_window_out")
     os.makedirs(work, exist_ok=True)
-    out, ref, shot = (os.path.join(work, n) for n in ("window.png", "reference.png", "screenshot.png"))
-    for f in (out, ref, shot):
+    out, ref, shot, zoom_ref, zoom_shot = (
+        os.path.join(work, n)
+        for n in ("window.png", "reference.png", "screenshot.png", "zoom_reference.png", "zoom_screenshot.png"))
+    for f in (out, ref, shot, zoom_ref, zoom_shot):
         if os.path.exists(f):
             os.remove(f)
 
@@ -168,6 +171,20 @@ def main():
             if screen == saved or time.monotonic() > deadline:
                 break
             time.sleep(0.2)
+        # Zoom in at the pointer (the stroke's last point): that canvas point
+        # stays under it, and the view shows the canvas at 2:1.
+        subprocess.run([xdotool, "key", "equal"], env=env, check=True, timeout=20)
+        subprocess.run([cli_bin, "render", zoom_ref, "--zoom", "2", out], check=True, capture_output=True,
+                       timeout=120)
+        ex, ey = SECOND[-1]
+        zoomed = raw_rgb(magick, zoom_ref, f"{W}x{H}+{ex}+{ey}")
+        deadline = time.monotonic() + 20
+        while True:
+            subprocess.run(["import", "-display", display, "-window", "root", zoom_shot], check=True, timeout=60)
+            zoom_screen = raw_rgb(magick, zoom_shot, f"{W}x{H}+0+0")
+            if zoom_screen == zoomed or time.monotonic() > deadline:
+                break
+            time.sleep(0.2)
         subprocess.run([xdotool, "key", "ctrl+q"], env=env, check=True, timeout=20)
         status = window.wait(timeout=30)
         assert status == 0, f"the window exited with {status}"
@@ -191,6 +208,7 @@ def main():
     assert saved != blank, "nothing was painted"
     # The view at 1:1 shows the document's pixels exactly.
     assert screen == wanted, "the window's view differs from the saved picture"
+    assert zoom_screen == zoomed, "the window's view at 2:1 differs from the engine's view of the saved picture"
     print(f"ok: saved {out}, reference {ref}, screenshot {shot}")
     return 0
 
