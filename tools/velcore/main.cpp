@@ -13,6 +13,8 @@ const Command kCommands[] = {
     {"filter", "filter NAME IN OUT [--s1..--s6 N --st1 N --st2 N --f1..--f6 N]  run a named effect",
      cmd_filter},
     {"effects", "effects                 list the effects with the settings they start from", cmd_effects},
+    {"sheet", "sheet OUT.png [--in IMAGE] [--patterns DIR]  every effect on a test picture, labelled",
+     cmd_sheet},
     {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
      cmd_render},
     {"pattern", "pattern FILE OUT.png [--size W H]  render a pattern script tiled over a canvas", cmd_pattern},
