@@ -1,7 +1,8 @@
 // Speed of the script-effect layer: every numbered effect on a 2000 x 2000
 // picture, and every pattern of the library rendered and tiled over 600 x 600.
 // A few effects run beside their nearest libvips operation (one thread) on
-// the same picture in the same run. Items per second are pixels.
+// the same picture in the same run. Items per second are pixels, by the
+// wall clock, since libvips computes on a worker thread of its own.
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
@@ -173,7 +174,8 @@ const int kRegistered = [] {
     for (const auto& [number, values] : kEffects)
         benchmark::RegisterBenchmark(("Numbered/" + std::to_string(number)).c_str(), numbered_effect, number,
                                      moving(number, values))
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     const std::filesystem::path root = std::filesystem::path(VEL_SOURCE_DIR) / "data" / "patterns";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
@@ -183,21 +185,28 @@ const int kRegistered = [] {
         benchmark::RegisterBenchmark(
             ("Pattern600/" + f.parent_path().filename().string() + "/" + f.stem().string()).c_str(), pattern,
             f.string())
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     // Peers: the nearest libvips operation for a few effects.
-    benchmark::RegisterBenchmark("Peer/vips_perlin_vs_11", vips_peer, [](VipsImage*, VipsImage** out) {
-        return vips_perlin(out, kW, kH, "cell_size", 204, nullptr);
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "Peer/vips_perlin_vs_11", vips_peer,
+        [](VipsImage*, VipsImage** out) { return vips_perlin(out, kW, kH, "cell_size", 204, nullptr); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(
         "Peer/vips_rank_max_27x27_vs_25", vips_peer,
         [](VipsImage* in, VipsImage** out) { return vips_rank(in, out, 27, 27, 27 * 27 - 1, nullptr); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Peer/vips_rotate_30_vs_51", vips_peer, [](VipsImage* in, VipsImage** out) {
-        return vips_similarity(in, out, "angle", 30.0, nullptr);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Peer/vips_sobel_vs_19", vips_peer, [](VipsImage* in, VipsImage** out) {
-        return vips_sobel(in, out, nullptr);
-    })->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        "Peer/vips_rotate_30_vs_51", vips_peer,
+        [](VipsImage* in, VipsImage** out) { return vips_similarity(in, out, "angle", 30.0, nullptr); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Peer/vips_sobel_vs_19", vips_peer,
+                                 [](VipsImage* in, VipsImage** out) { return vips_sobel(in, out, nullptr); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     return 0;
 }();
 

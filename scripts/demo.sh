@@ -3,7 +3,7 @@
 # command-line host's demo, which writes its pictures to out/demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --native
 cmake --preset release >/dev/null
 cmake --build --preset release
 mkdir -p out/demo

@@ -1,29 +1,42 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need, from the distribution's
-# packages only. Safe to run again: packages already present are skipped.
+# Installs what the build and the tests need (or, with --native, what the
+# native build and the demo need), from the distribution's packages only. Safe
+# to run again: packages already present are skipped.
 set -euo pipefail
 
-packages=(
+# What the engine, its command-line host and the demo need.
+native=(
   build-essential cmake ninja-build pkg-config python3
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest
   zlib1g-dev
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
+  # Text: the rasteriser, the face lookup and the shipped fallback face.
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # Filter scripts: Lua 5.1.
+  liblua5.1-0-dev
+  # The command-line host: its argument parser and OpenRaster documents.
+  libcli11-dev libzip-dev libpugixml-dev
+)
+# What the tests need beyond that.
+tests=(
+  libbenchmark-dev imagemagick
   # The Windows target: cross compiler, zlib for it, the tools that unpack and
   # build the other libraries from their source packages, and Wine to run the
   # tests (its 32-bit part needs the i386 architecture, added below).
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   dpkg-dev nasm wine wine32:i386
-  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
-  # Text: the rasteriser, the face lookup and the shipped fallback face.
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  imagemagick
   # Fuzzing: clang with libFuzzer and the sanitizer runtimes; debootstrap for
   # the fresh-machine check.
   clang libclang-rt-14-dev libomp-14-dev debootstrap
-  # Filter scripts: Lua 5.1, and LuaJIT for the optional faster native build.
-  liblua5.1-0-dev libluajit-5.1-dev
+  # LuaJIT, for the optional faster native build.
+  libluajit-5.1-dev
   # The peers the benchmarks measure the engine against.
   libpixman-1-dev libmypaint-dev libvips-dev
 )
+
+# usage: scripts/install-deps.sh [--native]   (--native: only what the demo needs)
+packages=("${native[@]}")
+if [ "${1:-}" != "--native" ]; then packages+=("${tests[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -134,6 +134,26 @@ TEST_F(ImageFiles, WritersChooseByExtensionIgnoringCase) {
     EXPECT_EQ(VEL_GetDPIFromFile(scratch("w3.png").c_str()), 300);
 }
 
+// Every writer creates its file with the permissions the process's umask
+// gives, GIF included (its library's own opener would make it private): all
+// agree with a file the test makes itself.
+TEST_F(ImageFiles, NewFilesFollowTheProcessPermissions) {
+    namespace fs = std::filesystem;
+    const auto rgb = pattern(4, 4, 3);
+    const fs::perms shared = fs::perms::group_read | fs::perms::others_read;
+    const std::string plain = scratch("perm.txt");
+    std::FILE* f = std::fopen(plain.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const fs::perms expected = fs::status(plain).permissions() & shared;
+    for (const char* ext : {".gif", ".png", ".bmp", ".jpg", ".pcx", ".psd"}) {
+        const std::string path = scratch(std::string("perm") + ext);
+        fs::remove(path);
+        ASSERT_EQ(VEL_WriteToFileRGB24(rgb.data(), 4, 4, path.c_str(), ext, 72), 1) << ext;
+        EXPECT_EQ(fs::status(path).permissions() & shared, expected) << ext;
+    }
+}
+
 TEST_F(ImageFiles, ReadFromFileFillsTheImportBuffer) {
     auto rgba = pattern(7, 5, 4);
     rgba[4 * 12 + 3] = 254;

@@ -3,15 +3,55 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
+namespace CLI {
+class App;
+}
+
+// A command that reads its own arguments (argv[0] is the command's name);
+// listed in main.cpp.
 struct Command {
     const char* name;
     const char* usage;
-    int (*run)(int argc, char** argv);  // argv[0] is the command's name
+    int (*run)(int argc, char** argv);
+};
+
+// A command defined with CLI11 options. A file defines one with a static
+// CommandRegistration; `define` adds the options to `sub` and sets its
+// callback, which stores the exit code in `status` (0 success, 1 failure).
+class CommandRegistration {
+  public:
+    using Define = void (*)(CLI::App& sub, int& status);
+    CommandRegistration(const char* name_, const char* summary_, Define define_)
+        : name(name_), summary(summary_), define(define_), next(head()) {
+        head() = this;
+    }
+    static const CommandRegistration* first() { return head(); }
+
+    const char* name;
+    const char* summary;
+    Define define;
+    const CommandRegistration* next;
+
+  private:
+    static CommandRegistration*& head() {
+        static CommandRegistration* list = nullptr;
+        return list;
+    }
+};
+
+// Thrown by a command for bad usage (exit code 2) or a failed operation
+// (exit code 1); main prints the message as one line.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct OperationError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 int cmd_demo(int argc, char** argv);
-int cmd_convert(int argc, char** argv);
 int cmd_filter(int argc, char** argv);
 int cmd_effects(int argc, char** argv);
 int cmd_sheet(int argc, char** argv);

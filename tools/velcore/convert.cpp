@@ -1,57 +1,46 @@
-// velcore convert IN OUT [--dpi N]: reads any image file into the import
-// buffer and writes it by OUT's extension. Formats with alpha (".png", ".tga",
-// ".tif") get RGBA; the others RGB. Without --dpi the input's resolution is
-// kept.
+// velcore convert IN OUT [--dpi N]: reads any picture the engine reads, or an
+// OpenRaster document flattened, and writes it by OUT's extension (".jpeg"
+// and ".tiff" too). Formats with alpha
+// (".png", ".tga", ".tif") keep it; the others get the colours. The file's own
+// resolution is kept unless --dpi gives another.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
 
 #include "commands.h"
-#include "host_io.h"
-#include "velcore.h"
+#include "document.h"
+#include "files.h"
 
-int cmd_convert(int argc, char** argv) {
-    const char* in = nullptr;
-    const char* out = nullptr;
-    int32_t dpi = -1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            const long v = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || v <= 0 || v > 100000) {
-                std::fprintf(stderr, "velcore convert: bad --dpi value '%s'\n", argv[i]);
-                return 2;
-            }
-            dpi = static_cast<int32_t>(v);
-        } else if (!in) {
-            in = argv[i];
-        } else if (!out) {
-            out = argv[i];
-        } else {
-            in = nullptr;
-            break;
-        }
-    }
-    if (!in || !out) {
-        std::fprintf(stderr, "usage: velcore convert IN OUT [--dpi N]\n");
-        return 2;
-    }
-    int32_t w = 0, h = 0;
-    if (!read_image(in, w, h)) {
-        std::fprintf(stderr, "velcore convert: cannot read '%s'\n", in);
-        return 1;
-    }
-    if (dpi < 0) dpi = VEL_GetDPIFromFile(in);
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    VEL_GetNewRGBA32(rgba.data());
-    VEL_DeleteNewRGBA();
-    if (!write_rgba_by_extension(out, rgba, w, h, dpi)) {
-        std::fprintf(stderr, "velcore convert: cannot write '%s' (extension '%s')\n", out,
-                     extension_of(out).c_str());
-        return 1;
-    }
-    std::printf("%s -> %s: %d x %d, %d dpi\n", in, out, w, h, dpi);
-    return 0;
+namespace {
+
+void define(CLI::App& sub, int& status) {
+    struct Args {
+        std::string in, out;
+        int32_t dpi = 0;
+    };
+    auto a = std::make_shared<Args>();
+    sub.add_option("IN", a->in, "picture to read")->required();
+    sub.add_option("OUT", a->out, "picture to write; its extension chooses the format")->required();
+    sub.add_option("--dpi", a->dpi, "resolution to store, dots per inch")->check(CLI::Range(1, 100000));
+    sub.callback([a, &status] {
+        // A document converts as its flattened picture.
+        const host::Document doc = host::load_document(a->in);
+        host::Picture p;
+        p.width = doc.width;
+        p.height = doc.height;
+        p.rgba = doc.layers.size() == 1 ? doc.layers[0].rgba : host::flatten(doc);
+        p.dpi = doc.dpi;
+        p.bits = doc.bits;
+        if (a->dpi > 0) p.dpi = a->dpi;
+        std::vector<std::string> warnings;
+        host::write_picture(a->out, p, &warnings);
+        for (const std::string& w : warnings)
+            std::fprintf(stderr, "velcore convert: warning: %s\n", w.c_str());
+        std::printf("%s -> %s: %d x %d, %d dpi\n", a->in.c_str(), a->out.c_str(), p.width, p.height, p.dpi);
+        status = 0;
+    });
 }
+
+const CommandRegistration kConvert{"convert", "convert a picture by the output's extension", define};
+
+}  // namespace

@@ -1,11 +1,14 @@
 // The demo: builds a document the way a host does and reports what the engine
 // holds.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "demo_strokes.h"
+#include "document.h"
+#include "files.h"
 #include "velcore.h"
 
 namespace {
@@ -21,7 +24,20 @@ void report(const char* step) {
 }  // namespace
 
 int cmd_demo(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: velcore demo [OUT_DIR]\n");
+        return 2;
+    }
     const char* out_dir = argc > 1 ? argv[1] : ".";
+    // The folder is made when it is missing; one that cannot be made is the
+    // demo's failure, before any work.
+    std::error_code made;
+    std::filesystem::create_directories(out_dir, made);
+    if (!std::filesystem::is_directory(out_dir)) {
+        std::fprintf(stderr, "velcore demo: cannot make the folder '%s'%s%s\n", out_dir, made ? ": " : "",
+                     made ? made.message().c_str() : "");
+        return 1;
+    }
     VEL_SetRandomSeed(1234);
     VEL_SetUndoLevels(50);
     VEL_SetUndoMB(256);
@@ -51,12 +67,73 @@ int cmd_demo(int argc, char** argv) {
     demo_image_brush();
     report("image brush stamped");
 
+    // A title in its own layer, and a soft glaze through a selection: the
+    // effect works only inside the ellipse the mask opens.
+    VEL_CreateLayer(4, kWidth, kHeight);
+    VEL_SetLayerOptions(4, 1, 0, 100, "Normal");
+    VEL_SetLayerAlpha(4, 0);
+    VEL_SetLayer(4);
+    if (VEL_ChooseFont()) {
+        VEL_IPLAllocSrcBuffer32();
+        VEL_IPLText(40, 40, 70, 24, 16, 0, 0, 0, 0, "velcore", 1);
+        VEL_IPLFreeSrcBuffer32();
+        VEL_SaveUndoBuffer(1, 0);
+    }
+    report("title written");
+    VEL_SetLayer(3);
+    VEL_ClearMask(0, 0, 0);
+    VEL_IPLAllocSrcBuffer32();
+    VEL_IPLMaskEllipse(160, 120, 480, 360, 100);
+    VEL_IPLFreeSrcBuffer32();
+    VEL_InvertMask();
+    VEL_EnableMask(1);
+    VEL_IPLAllocSrcBuffer32();
+    VEL_IPLAllocDstBuffer32();
+    VEL_IPLImageProcess(0, "Gaussian Blur", 1, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    VEL_IPLImageProcess(0, "Adjust HSV", 1, 650, 600, 500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+    VEL_IPLFreeSrcBuffer32();
+    VEL_IPLFreeDstBuffer32();
+    VEL_SaveUndoBuffer(1, 0);
+    VEL_EnableMask(0);
+    report("effects through the selection");
+    VEL_Undo();
+    VEL_Redo();
+    report("effects undone and redone");
+
+    // The document as a host keeps it: the layers with the options set above,
+    // the selection, saved as OpenRaster and flattened.
+    host::Document doc;
+    doc.width = kWidth;
+    doc.height = kHeight;
+    for (const char* name : {"Background", "Chalk and airbrush", "Strokes", "Title"}) {
+        host::DocLayer l;
+        l.name = name;
+        doc.layers.push_back(l);
+    }
+    doc.current = 2;
+    host::pull_from_engine(doc);
+    try {
+        host::save_document(std::string(out_dir) + "/demo.ora", doc);
+        host::save_document(std::string(out_dir) + "/demo.png", doc);
+        std::printf("document written to %s/demo.ora and %s/demo.png\n", out_dir, out_dir);
+    } catch (const host::FileError& e) {
+        std::fprintf(stderr, "velcore demo: %s\n", e.what());
+        ++failures;
+    }
+    // flatten() made and ended a document of its own: the demo's goes on.
+    host::load_into_engine(doc);
+    report("document reloaded");
+
     // The composed page, streamed row by row to a PNG.
     const std::string page = std::string(out_dir) + "/page.png";
     VEL_SetLastError("");
     VEL_SavePageToFileRGB24(page.c_str(), ".png", 72);
+    // The page counts as written only when it reads back as a picture (the
+    // resolution query answers 72 for a file it cannot read).
     const int32_t dpi = VEL_GetDPIFromFile(page.c_str());
-    if (dpi == 0 || VEL_GetLastError()[0] != '\0') {
+    const bool readable = VEL_ReadFromFile(page.c_str()) != 0;
+    VEL_DeleteNewRGBA();
+    if (!readable || VEL_GetLastError()[0] != '\0') {
         std::fprintf(stderr, "velcore demo: cannot write %s (%s)\n", page.c_str(), VEL_GetLastError());
         ++failures;
     } else {
@@ -75,5 +152,8 @@ int cmd_demo(int argc, char** argv) {
     VEL_DisplayMask(0);
     VEL_DeleteImage();
     report("document deleted");
+    // Every effect on the test picture, for a person to look over.
+    const std::string sheet = std::string(out_dir) + "/effects.png";
+    if (!write_contact_sheet(sheet.c_str(), nullptr, "data/patterns")) ++failures;
     return failures;
 }

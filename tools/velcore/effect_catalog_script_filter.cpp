@@ -2,9 +2,10 @@
 
 namespace {
 
-// The script is one of the examples, named from the source tree's top.
+// The script is one of the examples; like every catalogue path it is named
+// from the pattern library folder (data/patterns), two levels below the top.
 const EffectDefaults kRows[] = {
-    {"Lua Filter", {300, 400, 0, 0, 0, 0}, 0, 0, {}, {40, 90, 200}, 1, "examples/lua/hsv_shift.lua"},
+    {"Lua Filter", {300, 400, 0, 0, 0, 0}, 0, 0, {}, {40, 90, 200}, 1, "../../examples/lua/hsv_shift.lua"},
 };
 
 }  // namespace

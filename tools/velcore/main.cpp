@@ -1,15 +1,26 @@
 // velcore: a small host program that drives the engine through its exported
-// interface.
+// interface. Arguments are parsed by CLI11: `velcore --help`, `velcore
+// COMMAND --help` and `--version`; exit codes are 0 on success, 1 when the
+// operation failed and 2 for bad usage.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "files.h"
+
+#ifndef VELCORE_VERSION
+#define VELCORE_VERSION "0"
+#endif
 
 namespace {
 
+// Commands that still read their own arguments: CLI11 gives them --help
+// (their usage as the text) and everything after the command's name.
 const Command kCommands[] = {
     {"demo", "demo [OUT_DIR]          build a small document and report its state", cmd_demo},
-    {"convert", "convert IN OUT [--dpi N] convert an image file by OUT's extension", cmd_convert},
     {"filter", "filter NAME IN OUT [--s1..--s6 N --st1 N --st2 N --f1..--f6 N]  run a named effect",
      cmd_filter},
     {"effects", "effects                 list the effects with the settings they start from", cmd_effects},
@@ -29,21 +40,64 @@ const Command kCommands[] = {
     {"text", "text IN OUT X Y TEXT [--rgb R,G,B]   draw anti-aliased text", cmd_text},
 };
 
-void usage() {
-    std::fprintf(stderr, "usage: velcore COMMAND [ARGS]\n");
-    for (const Command& c : kCommands) std::fprintf(stderr, "  velcore %s\n", c.usage);
+// The first word of a usage line after the command's name is its summary's
+// start; the whole line is shown as the command's help.
+std::string summary_of(const Command& c) {
+    std::string usage = c.usage;
+    const std::size_t gap = usage.find("  ", std::string(c.name).size());
+    if (gap == std::string::npos) return usage;
+    const std::size_t text = usage.find_first_not_of(' ', gap);
+    return text == std::string::npos ? usage : usage.substr(text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        usage();
-        return 2;
+    CLI::App app{"velcore: the command-line host of the velcore painting engine", "velcore"};
+    app.set_version_flag("--version", std::string("velcore ") + VELCORE_VERSION);
+    app.require_subcommand(1, 1);
+    app.fallthrough(false);
+
+    int status = 0;
+    std::vector<std::string> words;
+    for (const Command& c : kCommands) {
+        CLI::App* sub = app.add_subcommand(c.name, summary_of(c));
+        sub->prefix_command();
+        sub->footer(std::string("usage: velcore ") + c.usage);
+        sub->callback([&status, &c, sub] {
+            std::vector<std::string> rest = sub->remaining();
+            std::vector<char*> args;
+            args.push_back(const_cast<char*>(c.name));
+            for (std::string& word : rest) args.push_back(word.data());
+            args.push_back(nullptr);
+            status = c.run(static_cast<int>(args.size() - 1), args.data());
+        });
     }
-    for (const Command& c : kCommands)
-        if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 1, argv + 1);
-    std::fprintf(stderr, "velcore: unknown command '%s'\n", argv[1]);
-    usage();
-    return 2;
+    for (const CommandRegistration* r = CommandRegistration::first(); r; r = r->next) {
+        CLI::App* sub = app.add_subcommand(r->name, r->summary);
+        r->define(*sub, status);
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "velcore: %s\n", e.what());
+        return 2;
+    } catch (const OperationError& e) {
+        std::fprintf(stderr, "velcore: %s\n", e.what());
+        return 1;
+    } catch (const host::FileError& e) {
+        std::fprintf(stderr, "velcore: %s\n", e.what());
+        return 1;
+    }
+    return status;
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "commands.h"
+#include "files.h"
 #include "host_io.h"
+#include "names.h"
 #include "velcore.h"
 
 namespace {
@@ -27,38 +29,70 @@ struct RenderArgs {
     std::vector<LayerArg> layers;
 };
 
+int fail_read(const char* path) {
+    std::fprintf(stderr, "velcore render: %s\n", host::read_failure(path).c_str());
+    return 1;
+}
+
 int fail(const char* what, const char* detail) {
     std::fprintf(stderr, "velcore render: %s%s%s\n", what, detail ? ": " : "", detail ? detail : "");
     return 1;
 }
 
+// The view zooms by whole steps: N (N:1 in) or 1/N (1:N out), 1 <= N <= 64.
 bool parse_zoom(const char* text, int32_t& n, int32_t& d) {
     char* end = nullptr;
     const long a = std::strtol(text, &end, 10);
-    if (end == text || *end != '/') return false;
+    if (end == text || a < 1 || a > 64) return false;
+    if (*end == '\0') {
+        n = static_cast<int32_t>(a);
+        d = 1;
+        return true;
+    }
+    if (*end != '/') return false;
     const char* rest = end + 1;
     const long b = std::strtol(rest, &end, 10);
-    if (end == rest || *end != '\0' || a < 1 || b < 1 || a > 64 || b > 64) return false;
+    if (end == rest || *end != '\0' || b < 1 || b > 64 || (a != 1 && b != 1)) return false;
     n = static_cast<int32_t>(a);
     d = static_cast<int32_t>(b);
     return true;
 }
 
+bool parse_percent(const char* text, int32_t& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < 0 || v > 100) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+// Bad values are reported with their reason; false ends the command with
+// exit code 2.
 bool parse(int argc, char** argv, RenderArgs& a) {
+    auto bad = [](const char* what, const char* value, const std::string& why) {
+        std::fprintf(stderr, "velcore render: bad %s '%s': %s\n", what, value, why.c_str());
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool has_value = i + 1 < argc;
         if (std::strcmp(arg, "--zoom") == 0 && has_value) {
-            if (!parse_zoom(argv[++i], a.zoom_n, a.zoom_d)) return false;
+            if (!parse_zoom(argv[++i], a.zoom_n, a.zoom_d))
+                return bad("--zoom", argv[i], "use N to zoom in or 1/N to zoom out, N from 1 to 64");
         } else if (std::strcmp(arg, "--trace") == 0 && has_value) {
             a.trace = argv[++i];
         } else if (std::strcmp(arg, "--mask") == 0 && has_value) {
             a.mask = argv[++i];
         } else if (std::strcmp(arg, "--opacity") == 0 && has_value && !a.layers.empty()) {
-            a.layers.back().opacity = std::atoi(argv[++i]);
+            if (!parse_percent(argv[++i], a.layers.back().opacity))
+                return bad("--opacity", argv[i], "a whole percentage from 0 to 100");
         } else if (std::strcmp(arg, "--mode") == 0 && has_value && !a.layers.empty()) {
             a.layers.back().mode = argv[++i];
+            if (!host::is_merge_mode(a.layers.back().mode))
+                return bad("--mode", argv[i],
+                           host::unknown_name_message("merge mode", argv[i], host::merge_mode_names()));
         } else if (arg[0] == '-' && arg[1] == '-') {
+            std::fprintf(stderr, "velcore render: unknown option '%s'\n", arg);
             return false;
         } else if (!a.out) {
             a.out = arg;
@@ -85,23 +119,35 @@ bool write_view_png(const char* path, int32_t canvas_w, int32_t canvas_h, int32_
     const size_t stride = static_cast<size_t>(vw) * 3;
     std::vector<uint8_t> view(stride * static_cast<size_t>(vh), 0);
     VEL_Render(view.data(), static_cast<int32_t>(stride), 0, 0, canvas_w, canvas_h);
-    for (size_t p = 0; p + 2 < view.size(); p += 3) std::swap(view[p], view[p + 2]);  // B, G, R -> R, G, B
-    return VEL_WriteToFileRGB24(view.data(), static_cast<int32_t>(vw), static_cast<int32_t>(vh), path, ".png",
-                                72) != 0;
+    // The view is B, G, R; the picture R, G, B, A.
+    host::Picture picture;
+    picture.width = static_cast<int32_t>(vw);
+    picture.height = static_cast<int32_t>(vh);
+    picture.dpi = 72;
+    picture.rgba.resize(static_cast<size_t>(vw) * static_cast<size_t>(vh) * 4);
+    for (size_t i = 0, n = static_cast<size_t>(vw) * static_cast<size_t>(vh); i < n; ++i) {
+        picture.rgba[i * 4] = view[i * 3 + 2];
+        picture.rgba[i * 4 + 1] = view[i * 3 + 1];
+        picture.rgba[i * 4 + 2] = view[i * 3];
+        picture.rgba[i * 4 + 3] = 255;
+    }
+    host::write_picture(path, picture);  // throws with the cause
+    return true;
 }
 
 int cmd_render(int argc, char** argv) {
     RenderArgs a;
     if (!parse(argc, argv, a)) {
-        std::fprintf(stderr,
-                     "usage: velcore render OUT.png [--zoom N/D] [--trace FILE] [--mask FILE]\n"
-                     "                      IMAGE [--opacity PERCENT] [--mode NAME] [IMAGE ...]\n"
-                     "  the first image is the background and sets the canvas size; the mask is a grey\n"
-                     "  picture, dark open and light closed, shown tinted\n");
+        if (!a.out || a.layers.empty())
+            std::fprintf(stderr,
+                         "usage: velcore render OUT.png [--zoom N/D] [--trace FILE] [--mask FILE]\n"
+                         "                      IMAGE [--opacity PERCENT] [--mode NAME] [IMAGE ...]\n"
+                         "  the first image is the background and sets the canvas size; the mask is a grey\n"
+                         "  picture, dark open and light closed, shown tinted\n");
         return 2;
     }
     int32_t W = 0, H = 0;
-    if (!read_image(a.layers[0].path, W, H)) return fail("cannot read", a.layers[0].path);
+    if (!read_image(a.layers[0].path, W, H)) return fail_read(a.layers[0].path);
     const int64_t vw = view_side(W, a.zoom_n, a.zoom_d);
     const int64_t vh = view_side(H, a.zoom_n, a.zoom_d);
     if (vw < 1 || vh < 1 || vw * vh > 100000000) return fail("view size out of range", nullptr);
@@ -112,7 +158,7 @@ int cmd_render(int argc, char** argv) {
         const int32_t slot = static_cast<int32_t>(i) + 1;
         int32_t w = W, h = H;
         if (i > 0 && !read_image(a.layers[i].path, w, h)) {
-            rc = fail("cannot read", a.layers[i].path);
+            rc = fail_read(a.layers[i].path);
             break;
         }
         VEL_CreateLayer(slot, W, H);
@@ -126,7 +172,7 @@ int cmd_render(int argc, char** argv) {
             load_import_into(0, w, h);
             VEL_SetTracingMode(1);
         } else {
-            rc = fail("cannot read", a.trace);
+            rc = fail_read(a.trace);
         }
     }
     if (rc == 0 && a.mask) {
@@ -139,7 +185,7 @@ int cmd_render(int argc, char** argv) {
             VEL_DisplayMask(1);
             VEL_SetMaskOptions(255, 64, 64, 64, 64, 255, 0);
         } else {
-            rc = fail("cannot read", a.mask);
+            rc = fail_read(a.mask);
         }
     }
     if (rc == 0) {

@@ -162,6 +162,15 @@ bool quantize_rgb_to_8bit(const uint8_t* rgb, int32_t width, int32_t height, int
     return ok;
 }
 
+namespace {
+
+int write_to_file(GifFileType* gif, const GifByteType* data, int n) {
+    auto* file = static_cast<detail::OutFile*>(gif->UserData);
+    return n >= 0 && file->write(data, static_cast<std::size_t>(n)) ? n : 0;
+}
+
+}  // namespace
+
 bool write_gif_8bit(const char* path, const uint8_t* indices, int32_t width, int32_t height, int32_t stride,
                     const uint32_t* palette, int32_t colours, int32_t transparent) {
     if (!path || !detail::valid_source(indices, width, height, stride, 1) || !palette || colours < 2 ||
@@ -177,8 +186,16 @@ bool write_gif_8bit(const char* path, const uint8_t* indices, int32_t width, int
         map->Colors[i].Green = static_cast<GifByteType>(c >> 8);
         map->Colors[i].Blue = static_cast<GifByteType>(c >> 16);
     }
+    // Written through the library's own output file rather than giflib's
+    // file opener, which creates files readable by their owner only: a GIF
+    // gets the same permissions as every other format.
+    detail::OutFile file(path);
+    if (!file) {
+        GifFreeMapObject(map);
+        return false;
+    }
     int err = 0;
-    GifFileType* gif = EGifOpenFileName(path, false, &err);
+    GifFileType* gif = EGifOpen(&file, write_to_file, &err);
     if (!gif) {
         GifFreeMapObject(map);
         return false;
@@ -204,7 +221,7 @@ bool write_gif_8bit(const char* path, const uint8_t* indices, int32_t width, int
     }
     ok = EGifCloseFile(gif, &err) == GIF_OK && ok;
     GifFreeMapObject(map);
-    return ok;
+    return file.close() && ok;
 }
 
 }  // namespace vel::imaging

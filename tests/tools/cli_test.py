@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""The command-line host on real files: every command once, and a table of
+bad inputs, each of which must give one clear line on standard error, the
+documented exit code and no partial output file.
+
+usage: cli_test.py VELCORE_BINARY
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+VELCORE = None
+# The distribution's ImageMagick, not whatever else answers to "convert".
+MAGICK = next((p for p in ("/usr/bin/convert-im6.q16", "/usr/bin/magick", "/usr/bin/convert")
+               if os.access(p, os.X_OK)), None)
+
+
+def run(*args, cwd=None):
+    p = subprocess.run([VELCORE, *map(str, args)], capture_output=True, text=True, cwd=cwd, timeout=120)
+    return p.returncode, p.stdout, p.stderr
+
+
+def png_dpi(path):
+    """Dots per inch from a PNG's pHYs chunk (0 when it has none)."""
+    data = open(path, "rb").read()
+    at = 8
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"pHYs":
+            x, _, unit = struct.unpack(">IIB", data[at + 8:at + 17])
+            return round(x * 0.0254) if unit == 1 else 0
+        at += 12 + length
+    return 0
+
+
+def rgba_of(path):
+    """The pixels as an independent reader decodes them."""
+    return subprocess.run([MAGICK, path, "-depth", "8", "rgba:-"], capture_output=True, check=True).stdout
+
+
+class Commands(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="velcore-cli-")
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def picture(self, name, options="-size 48x32 gradient:red-blue"):
+        self.assertIsNotNone(MAGICK, "ImageMagick is needed")
+        args = options if isinstance(options, list) else options.split()
+        subprocess.run([MAGICK, *args, self.path(name)], check=True)
+        return self.path(name)
+
+    def test_help_and_version(self):
+        for args in (["--help"], ["convert", "--help"], ["demo", "--help"], ["paint", "--help"]):
+            code, out, _ = run(*args)
+            self.assertEqual(code, 0, args)
+            self.assertIn("Usage", out)
+        code, out, _ = run("--version")
+        self.assertEqual(code, 0)
+        self.assertTrue(out.startswith("velcore "))
+
+    def test_convert_keeps_the_files_own_resolution(self):
+        src = self.picture("in.jpg", "-size 40x30 gradient:red-blue -units PixelsPerInch -density 240")
+        for out in ("out.png", "out.tiff", "out.jpeg"):
+            code, _, err = run("convert", src, self.path(out))
+            self.assertEqual(code, 0, err)
+        self.assertEqual(png_dpi(self.path("out.png")), 240)
+        identify = MAGICK.replace("convert", "identify")
+        for out in ("out.tiff", "out.jpeg"):
+            dpi = subprocess.run([identify, "-units", "PixelsPerInch", "-format", "%x", self.path(out)],
+                                 capture_output=True, text=True).stdout
+            self.assertAlmostEqual(float(dpi.split()[0]), 240, delta=0.5, msg=out)
+
+    def test_conversion_warns_when_it_loses_transparency(self):
+        src = self.picture("alpha.png", ["-size", "8x8", "xc:none", "-fill", "#ff000080", "-draw", "rectangle 0,0 3,3"])
+        code, _, err = run("convert", src, self.path("flat.bmp"))
+        self.assertEqual(code, 0)
+        self.assertIn("transparency", err)
+
+    def test_new_gif_follows_the_umask(self):
+        src = self.picture("in.png")
+        old = os.umask(0o022)
+        try:
+            code, _, err = run("convert", src, self.path("out.gif"))
+        finally:
+            os.umask(old)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(os.stat(self.path("out.gif")).st_mode & 0o777, 0o644)
+
+    def test_demo_makes_its_folder_and_writes_real_files(self):
+        folder = self.path("new/demo")
+        code, out, err = run("demo", folder)
+        self.assertEqual(code, 0, err)
+        for name in ("page.png", "view.png"):
+            self.assertTrue(os.path.getsize(os.path.join(folder, name)) > 0, name)
+
+    def test_paint_layers_and_openraster_round_trip(self):
+        doc = self.path("a.ora")
+        code, _, err = run("paint", "--new", "120x80", "--points", "M 10 40 C 40 0 80 80 110 40", "--tool", "round",
+                           "--color", "200,40,30", "-o", doc)
+        self.assertEqual(code, 0, err)
+        code, _, err = run("layers", "add", doc, "-o", doc, "--name", "Glaze", "--mode", "Soft Light",
+                           "--opacity", "60")
+        self.assertEqual(code, 0, err)
+        code, out, _ = run("layers", "list", doc)
+        self.assertEqual(code, 0)
+        lines = out.splitlines()
+        self.assertEqual(lines[0].split("\t")[1:4], ["Glaze", "Soft Light", "60"])
+        self.assertEqual(len(lines), 3)
+        # Other readers: the zip's first entry is the stored mimetype, and the
+        # merged picture and layers are plain PNGs.
+        with zipfile.ZipFile(doc) as z:
+            first = z.infolist()[0]
+            self.assertEqual((first.filename, first.compress_type), ("mimetype", zipfile.ZIP_STORED))
+            self.assertEqual(z.read("mimetype"), b"image/openraster")
+            z.extractall(self.path("unzipped"))
+        merged = self.path("unzipped/mergedimage.png")
+        flat = self.path("flat.png")
+        self.assertEqual(run("layers", "move", doc, "3", "3", "-o", self.path("same.ora"))[0], 0)
+        code, _, err = run("convert", doc, flat)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(rgba_of(merged), rgba_of(flat))
+        code, out, _ = run("info", doc)
+        self.assertIn("3 layers", out)
+
+    def test_a_recorded_paint_script_replays_like_the_same_stroke(self):
+        script = self.path("record.lua")
+        points = [(10 + i * 5, 40 + (i % 7) * 3) for i in range(20)]
+        with open(script, "w") as f:
+            f.write("paint_open(3)\npaint_brush_color(0.8, 0.2, 0.1)\npaint_brush_size(12)\n")
+            f.write("paint_stroke_start(1, 100)\n")
+            for x, y in points:
+                f.write("paint_stroke_pos(%d, %d, 1)\n" % (x, y))
+            f.write("paint_stroke_stop()\npaint_close()\n")
+        src = self.picture("white.png", "-size 120x80 xc:white")
+        os.makedirs(self.path("start/scripts"))
+        code, _, err = run("lua", script, src, self.path("ignored.png"), "--start-dir", self.path("start") + "/")
+        self.assertEqual(code, 0, err)
+        srp = self.path("start/scripts/luapaint.srp")
+        self.assertTrue(open(srp, "rb").read().startswith(b"1554\r\n"))
+        code, _, err = run("replay", srp, "--doc", src, "-o", self.path("replayed.png"))
+        self.assertEqual(code, 0, err)
+        code, _, err = run("paint", "--doc", src, "--layer", "1", "--tool", "round", "--size", "12",
+                           "--color", "204,51,25", "--points", " ".join("%d,%d" % p for p in points),
+                           "-o", self.path("painted.png"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual(rgba_of(self.path("replayed.png")), rgba_of(self.path("painted.png")))
+
+    def test_bad_input_table(self):
+        good = self.picture("good.png")
+        open(self.path("empty.png"), "wb").close()
+        with open(self.path("text.png"), "w") as f:
+            f.write("not a picture\n")
+        with open(good, "rb") as f:
+            data = f.read()
+        with open(self.path("short.png"), "wb") as f:
+            f.write(data[:len(data) // 2])
+        os.mkdir(self.path("folder.png"))
+        os.mkdir(self.path("locked"))
+        os.chmod(self.path("locked"), 0o500)
+        out = self.path("out.png")
+        cases = [
+            # arguments, exit code, words the message must hold, output that must not appear
+            (["convert", self.path("missing.png"), out], 1, "no such file", out),
+            (["convert", self.path("folder.png"), out], 1, "folder", out),
+            (["convert", self.path("empty.png"), out], 1, "empty", out),
+            (["convert", self.path("text.png"), out], 1, "not a picture", out),
+            (["convert", self.path("short.png"), out], 1, "truncated", out),
+            (["convert", good, self.path("out.xyz")], 1, "unknown extension", self.path("out.xyz")),
+            (["convert", good, self.path("nofolder/out.png")], 1, "does not exist", None),
+            (["convert", good, self.path("folder.png")], 1, "folder", None),
+            (["convert", good], 2, "OUT", None),
+            (["convert", "--dpi", "0", good, out], 2, "dpi", out),
+            (["render", out, good, "--zoom", "3/2"], 2, "zoom", out),
+            (["render", out, good, "--mode", "multiply"], 2, "Multiply", out),
+            (["render", out, good, "--mode", "NoSuchMode"], 2, "merge mode", out),
+            (["render", out, good, "--opacity", "abc"], 2, "opacity", out),
+            (["render", out, good, "--opacity", "500"], 2, "opacity", out),
+            (["paint", "--new", "20x20", "--points", "1,1", "--color", "999,-5,3x", "-o", out], 2, "color", out),
+            (["paint", "--new", "20x20", "--points", "1,x", "-o", out], 2, "point", out),
+            (["paint", "--new", "0x20", "--points", "1,1", "-o", out], 2, "new", out),
+            (["paint", "--new", "20x20", "--points", "1,1", "--tool", "Round", "-o", out], 2, "round", out),
+            (["layers", "delete", good, "5", "-o", out], 2, "layers 1 to 1", out),
+            (["info", self.path("missing.ora")], 1, "no such file", None),
+            (["info", self.path("text.png")], 1, "not a picture", None),
+            (["nosuchcommand"], 2, "", None),
+        ]
+        if os.geteuid() != 0:  # root writes anywhere
+            cases.append((["convert", good, self.path("locked/out.png")], 1, "not writable", None))
+        for args, code, words, absent in cases:
+            with self.subTest(args=args):
+                got, _, err = run(*args)
+                self.assertEqual(got, code, err)
+                lines = [l for l in err.splitlines() if l.strip()]
+                self.assertTrue(1 <= len(lines) <= 2, err)  # the message, and CLI11's pointer to --help
+                self.assertIn(words.lower(), err.lower())
+                if absent:
+                    self.assertFalse(os.path.exists(absent), absent)
+                leftovers = [n for n in os.listdir(self.dir) if ".velcore-" in n]
+                self.assertEqual(leftovers, [])
+        os.chmod(self.path("locked"), 0o700)
+
+
+if __name__ == "__main__":
+    VELCORE = sys.argv.pop(1)
+    unittest.main(verbosity=2)
