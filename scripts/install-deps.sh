@@ -32,6 +32,8 @@ tests=(
   libluajit-5.1-dev
   # The peers the benchmarks measure the engine against.
   libpixman-1-dev libmypaint-dev libvips-dev
+  # The painting window and its scripted test on a virtual screen.
+  libsdl2-dev xvfb xdotool
 )
 
 # usage: scripts/install-deps.sh [--native]   (--native: only what the demo needs)

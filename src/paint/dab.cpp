@@ -250,14 +250,19 @@ inline void mix_low(bool blending, bool erase, uint32_t c, const uint32_t s[4], 
         // at most dA + a - dA * a / 65535 <= 65535 before the final scaling.
         const uint32_t a = (c * A) / 65535;
         oA = ((65535 - dA) * a) / 65535 + dA;
+        // Over an opaque destination, or under full coverage of an opaque
+        // source, oA is 65535 and the last scaling gives back its operand
+        // exactly: the division by a varying divisor is left out.
+        const bool whole = oA == 65535;
         for (int32_t i = 0; i < 3; ++i) {
-            uint32_t v;
+            uint32_t sum;
             if constexpr (M == kMixNormal) {
-                v = (((d[i] * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16)) * 65535 / oA;
+                sum = ((d[i] * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16);
             } else {
                 const uint32_t pd = (d[i] * dA) >> 16, ps = (a * s[i]) >> 16;
-                v = ((65535 - a) * pd / 65535 + (65535 - dA) * ps / 65535 + pd * ps / 65535) * 65535 / oA;
+                sum = (65535 - a) * pd / 65535 + (65535 - dA) * ps / 65535 + pd * ps / 65535;
             }
+            const uint32_t v = whole ? sum : sum * 65535 / oA;
             o[i] = v > 65535 ? 65535u : v;
         }
     }

@@ -84,6 +84,18 @@ class Commands(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertIn("transparency", err)
 
+    def test_history_mask_and_quiet_replay(self):
+        code, out, err = run("history", "--new", "60x40", "--stroke", "5,5 50,30", "--stroke", "5,30 50,5",
+                             "--moves", "uur", "-o", self.path("h.png"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual([l.split()[0] for l in out.splitlines()], ["stroke", "stroke", "undo", "undo", "redo"])
+        self.assertIn("undo steps 2, redo steps 1", out.splitlines()[-1])
+        code, out, err = run("mask", "--new", "100x80", "--rect", "10,10,50,40", "-o", self.path("m.ora"))
+        self.assertEqual(code, 0, err)
+        self.assertIn("selection", run("info", self.path("m.ora"))[1])
+        code, out, _ = run("mask", "--doc", self.path("m.ora"), "--clear", "-o", self.path("n.ora"))
+        self.assertNotIn("selection", run("info", self.path("n.ora"))[1])
+
     def test_new_gif_follows_the_umask(self):
         src = self.picture("in.png")
         old = os.umask(0o022)
@@ -191,6 +203,9 @@ class Commands(unittest.TestCase):
             (["info", self.path("missing.ora")], 1, "no such file", None),
             (["info", self.path("text.png")], 1, "not a picture", None),
             (["nosuchcommand"], 2, "", None),
+            (["filter", "grayscale", good, out], 2, "Grayscale", out),
+            (["filter", "nosuchfilter", good, out], 2, "unknown effect", out),
+            (["filter", "Grayscale", good, out, "--rgb", "999,-5,3x"], 2, "usage", out),
         ]
         if os.geteuid() != 0:  # root writes anywhere
             cases.append((["convert", good, self.path("locked/out.png")], 1, "not writable", None))

@@ -227,7 +227,7 @@ std::vector<uint8_t> thumbnail(const std::vector<uint8_t>& rgba, int32_t w, int3
     return out;
 }
 
-void save_ora(const std::string& path, const Document& doc) {
+void save_ora(const std::string& path, const Document& doc, const std::vector<uint8_t>& merged) {
     Scratch scratch;
     pugi::xml_document xml;
     pugi::xml_node image = xml.append_child("image");
@@ -276,7 +276,6 @@ void save_ora(const std::string& path, const Document& doc) {
     xml.save(xml_text, "  ", pugi::format_default, pugi::encoding_utf8);
     const std::string stack_xml = xml_text.str();
 
-    const std::vector<uint8_t> merged = flatten(doc);
     int32_t tw = 0, th = 0;
     const std::vector<uint8_t> thumb = thumbnail(merged, doc.width, doc.height, 256, tw, th);
 
@@ -349,12 +348,17 @@ Document load_document(const std::string& path) {
 }
 
 void save_document(const std::string& path, const Document& doc, std::vector<std::string>* warnings) {
-    if (is_ora(path)) return save_ora(path, doc);
+    save_flattened_document(path, doc, flatten(doc), warnings);
+}
+
+void save_flattened_document(const std::string& path, const Document& doc, const std::vector<uint8_t>& merged,
+                             std::vector<std::string>* warnings) {
+    if (is_ora(path)) return save_ora(path, doc, merged);
     Picture p;
     p.width = doc.width;
     p.height = doc.height;
     p.dpi = doc.dpi;
-    p.rgba = flatten(doc);
+    p.rgba = merged;
     write_picture(path, p, warnings);
 }
 
@@ -367,14 +371,7 @@ void load_into_engine(const Document& doc, int32_t max_brush) {
         VEL_SetLayerOptions(slot, l.visible ? 1 : 0, l.alpha_lock ? 1 : 0, l.opacity, l.mode.c_str());
         VEL_LoadRGBA32Layer(l.rgba.data(), doc.width * 4, slot, 0, 0, doc.width, doc.height, 0);
     }
-    if (!doc.selection.empty()) {
-        // The engine's mask picture is dark where open.
-        std::vector<uint8_t> grey(doc.selection.size() * 3);
-        for (std::size_t i = 0; i < doc.selection.size(); ++i)
-            grey[i * 3] = grey[i * 3 + 1] = grey[i * 3 + 2] = static_cast<uint8_t>(255 - doc.selection[i]);
-        VEL_LoadMask(grey.data(), doc.width * 3, doc.width, doc.height);
-        VEL_EnableMask(1);
-    }
+    if (!doc.selection.empty()) load_selection(doc.selection, doc.width, doc.height);
     VEL_SetLayer(slot_of(static_cast<std::size_t>(
         std::clamp<int32_t>(doc.current, 0, static_cast<int32_t>(doc.layers.size()) - 1))));
 }
@@ -397,15 +394,40 @@ void pull_from_engine(Document& doc, bool with_selection) {
     if (any) doc.selection = std::move(selection);
 }
 
-std::vector<uint8_t> flatten(const Document& doc) {
-    load_into_engine(doc, 16);
-    const std::size_t n = static_cast<std::size_t>(doc.width) * doc.height;
+void load_selection(const std::vector<uint8_t>& selection, int32_t width, int32_t height) {
+    // The engine's mask picture is dark where open.
+    std::vector<uint8_t> grey(selection.size() * 3);
+    for (std::size_t i = 0; i < selection.size(); ++i)
+        grey[i * 3] = grey[i * 3 + 1] = grey[i * 3 + 2] = static_cast<uint8_t>(255 - selection[i]);
+    VEL_LoadMask(grey.data(), width * 3, width, height);
+    VEL_EnableMask(1);
+}
+
+std::vector<uint8_t> flatten_engine(int32_t width, int32_t height) {
+    const std::size_t n = static_cast<std::size_t>(width) * height;
     std::vector<uint16_t> deep(n * 4, 0);
     VEL_Merge(deep.data());
-    VEL_DeleteImage();
     std::vector<uint8_t> out(n * 4);
     for (std::size_t i = 0; i < n * 4; ++i) out[i] = static_cast<uint8_t>(deep[i] >> 8);
     return out;
+}
+
+std::vector<uint8_t> flatten(const Document& doc) {
+    load_into_engine(doc, 16);
+    std::vector<uint8_t> out = flatten_engine(doc.width, doc.height);
+    VEL_DeleteImage();
+    return out;
+}
+
+Document blank_document(int32_t width, int32_t height) {
+    Document doc;
+    doc.width = width;
+    doc.height = height;
+    DocLayer background;
+    background.name = "Background";
+    background.rgba.assign(static_cast<std::size_t>(width) * height * 4, 255);
+    doc.layers.push_back(std::move(background));
+    return doc;
 }
 
 }  // namespace host

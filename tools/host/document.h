@@ -36,10 +36,17 @@ struct Document {
 Document document_from_picture(const std::string& path);
 // Loads an OpenRaster file or, for any other name, a picture; throws FileError.
 Document load_document(const std::string& path);
+// A white canvas of one layer, "Background".
+Document blank_document(int32_t width, int32_t height);
 // Saves as OpenRaster (".ora") or, for any other extension, the flattened
 // picture; throws FileError. Writes beside the target and renames.
 void save_document(const std::string& path, const Document& doc,
                    std::vector<std::string>* warnings = nullptr);
+
+// The same with the flattened picture (R, G, B, A) given, for a host whose
+// document is open in the engine: see flatten_engine.
+void save_flattened_document(const std::string& path, const Document& doc, const std::vector<uint8_t>& merged,
+                             std::vector<std::string>* warnings = nullptr);
 
 // The engine's slot of a document layer: the background is slot 1, the others
 // stack upward.
@@ -54,5 +61,10 @@ void load_into_engine(const Document& doc, int32_t max_brush = 256);
 void pull_from_engine(Document& doc, bool with_selection = true);
 // The visible layers composed as the engine merges them, R, G, B, A.
 std::vector<uint8_t> flatten(const Document& doc);
+// The same for the document open in the engine, which stays open.
+std::vector<uint8_t> flatten_engine(int32_t width, int32_t height);
+// Makes `selection` (width * height grey, 255 selected) the engine's mask and
+// puts it in force.
+void load_selection(const std::vector<uint8_t>& selection, int32_t width, int32_t height);
 
 }  // namespace host

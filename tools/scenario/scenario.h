@@ -52,3 +52,4 @@ extern const std::size_t kStepCount;
 void lua_filters(const Api& api, Digest& digest);
 void geometry_fills_text(const Api& api, Digest& digest);
 void script_effects(const Api& api, Digest& digest);
+void adjustment_and_blur_effects(const Api& api, Digest& digest);

@@ -19,14 +19,7 @@ host::Document open_document(const DocOptions& o) {
     if (!o.in.empty()) return host::load_document(o.in);
     const auto size = host::parse_size(o.size.empty() ? "640x480" : o.size);
     if (!size) throw UsageError("bad --new '" + o.size + "': WxH with sides 1 to 10000");
-    host::Document doc;
-    doc.width = size->first;
-    doc.height = size->second;
-    host::DocLayer background;
-    background.name = "Background";
-    background.rgba.assign(static_cast<std::size_t>(doc.width) * doc.height * 4, 255);
-    doc.layers.push_back(std::move(background));
-    return doc;
+    return host::blank_document(size->first, size->second);
 }
 
 void save_document(const DocOptions& o, const host::Document& doc, const char* command) {

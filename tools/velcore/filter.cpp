@@ -12,7 +12,9 @@
 #include "commands.h"
 #include "effect_catalog.h"
 #include "filter_document.h"
+#include "names.h"
 #include "options.h"
+#include "picture_doc.h"
 #include "velcore.h"
 
 namespace {
@@ -70,7 +72,7 @@ bool parse(int argc, char** argv, FilterArgs& a) {
             } else if (std::strcmp(arg, "--path") == 0) {
                 a.path = value;
             } else if (std::strcmp(arg, "--rgb") == 0) {
-                if (std::sscanf(value, "%d,%d,%d", &a.rgb[0], &a.rgb[1], &a.rgb[2]) != 3) return false;
+                if (!parse_rgb_arg(value, a.rgb)) return false;
             } else {
                 return false;
             }
@@ -97,8 +99,16 @@ int cmd_filter(int argc, char** argv) {
                      "[--rgb R,G,B] [--seed N] [--path FILE]\n");
         return 2;
     }
-    if (!find_effect_defaults(a.name))
-        std::fprintf(stderr, "velcore filter: '%s' is not in the effect list; running it as given\n", a.name);
+    // The engine does nothing for a name it does not know, so a misspelt name
+    // would write an unchanged copy: refuse it, with the names it is near.
+    if (!find_effect_defaults(a.name)) {
+        std::vector<const char*> names;
+        for (CatalogFamily family : effect_catalog())
+            for (const EffectDefaults& e : family()) names.push_back(e.name);
+        std::fprintf(stderr, "velcore filter: %s (velcore effects lists them)\n",
+                     host::unknown_name_message("effect", a.name, names).c_str());
+        return 2;
+    }
     FilterDocument d;
     if (!open_filter_document("filter", a.in, d)) return 1;
     VEL_IPLImageProcess(0, a.name, a.seed, a.slider[0], a.slider[1], a.slider[2], a.slider[3], a.slider[4],

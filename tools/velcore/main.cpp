@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "files.h"
+#include "progress.h"
 
 #ifndef VELCORE_VERSION
 #define VELCORE_VERSION "0"
@@ -28,15 +29,19 @@ const Command kCommands[] = {
      cmd_sheet},
     {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
      cmd_render},
-    {"pattern", "pattern FILE OUT.png [--size W H]  render a pattern script tiled over a canvas", cmd_pattern},
-    {"lua", "lua SCRIPT IN OUT [--slider1..--slider6 N --flag1..--flag6 N --style1 N --style2 N --start-dir D]",
+    {"pattern", "pattern FILE OUT.png [--size W H]  render a pattern script tiled over a canvas",
+     cmd_pattern},
+    {"lua",
+     "lua SCRIPT IN OUT [--slider1..--slider6 N --flag1..--flag6 N --style1 N --style2 N --start-dir D]",
      cmd_lua},
-    {"resize", "resize IN OUT W H [--filter NAME]   resample with a named filter (default Bicubic)", cmd_resize},
+    {"resize", "resize IN OUT W H [--filter NAME]   resample with a named filter (default Bicubic)",
+     cmd_resize},
     {"crop", "crop IN OUT X0 Y0 X1 Y1           keep a rectangle", cmd_crop},
     {"rotate", "rotate IN OUT left|right          a quarter turn", cmd_rotate},
     {"flip", "flip IN OUT horizontal|vertical   mirror", cmd_flip},
     {"fill", "fill IN OUT X Y R,G,B [--tolerance N] [--mode NAME]   the fill tool at a point", cmd_fill},
-    {"gradient", "gradient IN OUT X0 Y0 X1 Y1 R,G,B... [--type Linear|Radial]   merge a gradient", cmd_gradient},
+    {"gradient", "gradient IN OUT X0 Y0 X1 Y1 R,G,B... [--type Linear|Radial]   merge a gradient",
+     cmd_gradient},
     {"text", "text IN OUT X Y TEXT [--rgb R,G,B]   draw anti-aliased text", cmd_text},
 };
 
@@ -55,6 +60,11 @@ std::string summary_of(const Command& c) {
 int main(int argc, char** argv) {
     CLI::App app{"velcore: the command-line host of the velcore painting engine", "velcore"};
     app.set_version_flag("--version", std::string("velcore ") + VELCORE_VERSION);
+    // Read before the commands run, which draw their bars while parsing ends.
+    bool quiet_flag = false;
+    app.add_flag("-q,--quiet", quiet_flag, "no progress bars");
+    for (int i = 1; i < argc && argv[i][0] == '-'; ++i)
+        if (std::string(argv[i]) == "-q" || std::string(argv[i]) == "--quiet") host::set_quiet(true);
     app.require_subcommand(1, 1);
     app.fallthrough(false);
 

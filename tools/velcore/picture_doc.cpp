@@ -1,5 +1,8 @@
 #include "picture_doc.h"
 
+#include "options.h"
+#include "values.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,20 +54,14 @@ int save_picture(const char* command, const char* path, const PictureDoc& doc) {
 }
 
 bool parse_int_arg(const char* text, int32_t& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || end == text || *end || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int32_t>(v);
-    return true;
+    return parse_int(text, out);
 }
 
 bool parse_rgb_arg(const char* text, int32_t rgb[3]) {
-    int r = 0, g = 0, b = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%d,%d,%d%c", &r, &g, &b, &tail) != 3) return false;
-    if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) return false;
-    rgb[0] = r;
-    rgb[1] = g;
-    rgb[2] = b;
+    const auto c = host::parse_rgb(text);
+    if (!c) return false;
+    rgb[0] = c->r;
+    rgb[1] = c->g;
+    rgb[2] = c->b;
     return true;
 }

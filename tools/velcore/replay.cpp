@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "doc_options.h"
 #include "files.h"
+#include "progress.h"
 #include "stroke.h"
 #include "values.h"
 #include "velcore.h"
@@ -40,7 +41,9 @@ class Replay {
     void run() {
         if (lines_.empty() || lines_[0] != "1554") throw UsageError("not a paint script (no 1554 header)");
         next_ = 1;
+        host::Progress progress("replaying", lines_.size());
         while (next_ < lines_.size()) {
+            progress.update(next_);
             const std::string keyword = lines_[next_++];
             if (keyword == "ScriptEnd") break;
             record(keyword);
