@@ -97,8 +97,25 @@ def parse_stroke(line):
     return [tuple(float(v) for v in p.split(",")) for p in line[len("stroke: "):].split()]
 
 
+def check_usage(paint_bin):
+    """Bad command lines end before any window opens, with the documented status."""
+    cases = [
+        ([], 2), (["--new", "0x10", "-o", "x.png"], 2), (["--new", "64x64"], 2),
+        (["--new", "64x64", "--doc", "a.png", "-o", "x.png"], 2), (["--new", "64x64", "-o", "x.png", "--threads", "0"], 2),
+        (["--frobnicate"], 2), (["--doc", "/nonexistent/none.png", "-o", "x.png"], 1),
+    ]
+    for args, status in cases:
+        p = subprocess.run([paint_bin, *args], capture_output=True, text=True, timeout=60,
+                           env=dict(os.environ, DISPLAY=""))
+        assert p.returncode == status, (args, p.returncode, p.stderr)
+        assert p.stderr.startswith("velcore-paint: "), (args, p.stderr)
+    p = subprocess.run([paint_bin, "--help"], capture_output=True, text=True, timeout=60)
+    assert p.returncode == 0 and "Ctrl+Z" in p.stdout and "Shift+left drag" in p.stdout, p.stdout
+
+
 def main():
     paint_bin, cli_bin = sys.argv[1], sys.argv[2]
+    check_usage(paint_bin)
     xvfb, xdotool = tool("Xvfb"), tool("xdotool")
     magick = tool("convert")
     tool("import")

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "history.h"
 #include "stroke.h"
 #include "velcore.h"
 #include "view.h"
@@ -33,6 +34,7 @@ void build_document() {
         VEL_LoadRGBA32Layer(rgba.data(), kSide * 4, s, 0, 0, kSide, kSide, 0);
     }
     VEL_SetLayer(kLayers);
+    configure_history();
 }
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
@@ -88,6 +90,7 @@ int run_view_bench(int32_t threads) {
     const auto t2 = std::chrono::steady_clock::now();
     VEL_Undo();
     const double undo = ms_since(t2);
+    if (VEL_GetRedoCount() != 1) std::printf("  (the stroke was not undone)\n");
     std::printf("  pointer event to dabs on screen: %.3f ms; stroke commit %.2f ms; undo %.2f ms\n",
                 per_event, commit, undo);
     VEL_DeleteImage();

@@ -16,6 +16,7 @@
 #include "document.h"
 #include "effect_catalog.h"
 #include "files.h"
+#include "history.h"
 #include "names.h"
 #include "stroke.h"
 #include "values.h"
@@ -35,14 +36,17 @@ const char kHelp[] =
     "\n"
     "Keys:\n"
     "  left drag           paint (pen pressure when the tablet reports it, else 1)\n"
-    "  Shift+left drag     select a rectangle      D deselect   I invert selection\n"
+    "  Shift+left drag     select a rectangle (or ellipse)   D deselect   I invert\n"
     "  T                   show or hide the selection tint\n"
+    "  E                   selection shape: rectangle or ellipse\n"
     "  1..6                tool: round, oil, chalk, airbrush, pen, wash\n"
     "  [ ]                 brush size down / up    , .   opacity down / up\n"
     "  C / Shift+C         next / previous palette colour\n"
     "  M / Shift+M         next / previous merge mode of the stroke\n"
     "  N                   new layer on top        V     show or hide the current layer\n"
     "  PageUp / PageDown   layer above / below\n"
+    "  O / Shift+O         layer opacity down / up\n"
+    "  L / Shift+L         next / previous merge mode of the layer\n"
     "  F5 F6 F7 F8         effects: Gaussian Blur, Mosaic, Add Uniform Noise, Tint\n"
     "  Ctrl+Z / Ctrl+Y     undo / redo\n"
     "  wheel, = / -        zoom in / out at the pointer   0  1:1 at the corner\n"
@@ -128,6 +132,7 @@ class Window {
     host::StrokePainter painter_;
     host::StrokeStyle style_{host::tool_presets()[0]};
     int32_t tool_ = 0, colour_ = 0, mode_ = 0;
+    bool ellipse_ = false;
     bool full_ = true, tint_ = true, quit_ = false, exposed_ = false, announced_ = false;
     paint::CanvasRect damage_;
     // Pointer state: a stroke, a selection drag or a pan drag.
@@ -142,11 +147,11 @@ void Window::update_title() {
     char title[512];
     std::snprintf(
         title, sizeof title,
-        "velcore-paint  %s %dpx %d%% rgb(%d,%d,%d) %s | layer %d/%zu%s | %d:%d | undo %d redo %d%s%s",
+        "velcore-paint  %s %dpx %d%% rgb(%d,%d,%d) %s | layer %d/%zu %d%% %s%s | %d:%d | undo %d redo %d%s%s",
         style_.tool.name, style_.tool.size, style_.tool.opacity, style_.r, style_.g, style_.b,
-        style_.tool.merge_mode, doc_.current + 1, doc_.layers.size(), l.visible ? "" : " (hidden)",
-        view_.zoom_n(), view_.zoom_d(), VEL_GetUndoCount(), VEL_GetRedoCount(), status_.empty() ? "" : " | ",
-        status_.c_str());
+        style_.tool.merge_mode, doc_.current + 1, doc_.layers.size(), l.opacity, l.mode.c_str(),
+        l.visible ? "" : " (hidden)", view_.zoom_n(), view_.zoom_d(), VEL_GetUndoCount(), VEL_GetRedoCount(),
+        status_.empty() ? "" : " | ", status_.c_str());
     SDL_SetWindowTitle(window_, title);
 }
 
@@ -229,8 +234,13 @@ void Window::finish_selection() {
     const int32_t y1 = std::clamp(static_cast<int32_t>(std::ceil(std::max(sel_y0_, last_y_))), 0, h);
     if (x1 <= x0 || y1 <= y0) return;
     std::vector<uint8_t> sel(static_cast<std::size_t>(w) * h, 0);
+    const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0, rx = (x1 - x0) / 2.0, ry = (y1 - y0) / 2.0;
     for (int32_t y = y0; y < y1; ++y)
-        std::fill_n(sel.begin() + static_cast<std::ptrdiff_t>(y) * w + x0, x1 - x0, uint8_t{255});
+        for (int32_t x = x0; x < x1; ++x) {
+            // Pixel centres inside the ellipse that the rectangle bounds.
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            if (!ellipse_ || dx * dx + dy * dy <= 1.0) sel[static_cast<std::size_t>(y) * w + x] = 255;
+        }
     host::load_selection(sel, w, h);
     VEL_DisplayMask(tint_ ? 1 : 0);
     status_ = "selected " + std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0);
@@ -338,10 +348,22 @@ void Window::key(const SDL_KeyboardEvent& k) {
         set_layer(doc_.current + 1);
     } else if (c == SDLK_PAGEDOWN) {
         set_layer(doc_.current - 1);
-    } else if (c == SDLK_v) {
+    } else if (c == SDLK_v || c == SDLK_o || c == SDLK_l) {
         host::DocLayer& l = doc_.layers[static_cast<std::size_t>(doc_.current)];
-        l.visible = !l.visible;
+        if (c == SDLK_v) {
+            l.visible = !l.visible;
+        } else if (c == SDLK_o) {
+            l.opacity = std::clamp(l.opacity + (shift ? 10 : -10), 0, 100);
+        } else {
+            const auto modes = host::merge_mode_names();
+            const auto n = static_cast<std::ptrdiff_t>(modes.size());
+            const auto at = std::find(modes.begin(), modes.end(), l.mode) - modes.begin();
+            l.mode = modes[static_cast<std::size_t>((at + (shift ? n - 1 : 1)) % n)];
+        }
         VEL_SetLayerOptions(slot(), l.visible ? 1 : 0, l.alpha_lock ? 1 : 0, l.opacity, l.mode.c_str());
+    } else if (c == SDLK_e) {
+        ellipse_ = !ellipse_;
+        status_ = ellipse_ ? "ellipse selection" : "rectangle selection";
     } else if (c == SDLK_t) {
         tint_ = !tint_;
         VEL_DisplayMask(tint_ ? 1 : 0);
@@ -474,10 +496,7 @@ int Window::run() {
     }
     VEL_IPLInit(0);
     host::load_into_engine(doc_, 256);
-    // A deep history within a fixed budget, so that undo behaves the same on
-    // every machine.
-    VEL_SetUndoLevels(200);
-    VEL_SetUndoMB(512);
+    paint::configure_history();
     VEL_SetThreadCount(opt_.threads);
     VEL_SetMaskOptions(255, 64, 64, 64, 64, 255, 0);
     VEL_DisplayMask(1);
