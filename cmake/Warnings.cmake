@@ -6,9 +6,12 @@ target_compile_options(vel_flags INTERFACE -ffp-contract=off)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|x86_64|AMD64|amd64)$")
   target_compile_options(vel_flags INTERFACE -msse2 -mfpmath=sse)
 endif()
+# GCC's "undefined" leaves out float-to-integer conversions that overflow;
+# they are asked for by name.
 if(VEL_SANITIZE)
-  target_compile_options(vel_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_link_options(vel_flags INTERFACE -fsanitize=address,undefined)
+  target_compile_options(vel_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                                             -fno-omit-frame-pointer)
+  target_link_options(vel_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 # The fuzz targets instrument the whole engine for coverage.
 if(VEL_BUILD_FUZZ)

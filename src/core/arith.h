@@ -14,6 +14,13 @@ inline int32_t trunc_i32(double v) {
     return static_cast<int32_t>(v);
 }
 
+// The 32-bit two's-complement wrap-around of a wider result: what the
+// setters' 32-bit arithmetic gives for a host value at the ends of the range,
+// without signed overflow.
+inline int32_t wrap32(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
 // w * h * per as an element count; false when a side is negative or the
 // product does not fit the address space (a 32-bit host's size_t included).
 inline bool area_count(int32_t w, int32_t h, uint32_t per, std::size_t& out) {

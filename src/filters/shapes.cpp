@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/arith.h"
 #include "core/engine.h"
-#include "platform/heap.h"
 #include "layers/pixel_exchange.h"
 #include "paint/alpha_utilities.h"
+#include "platform/heap.h"
 #include "platform/imaging/draw.h"
 #include "platform/imaging/gradient.h"
 #include "velcore.h"
@@ -29,13 +30,13 @@ imaging::PixelRect normalised(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 
 // The grey of a selection strength s: t(s * 2.559), as a colour v + v·256 + v·65536.
 uint32_t strength_grey(int32_t s) {
-    const auto v = static_cast<uint32_t>(static_cast<uint8_t>(static_cast<int32_t>(s * 2.559)));
+    const auto v = static_cast<uint32_t>(static_cast<uint8_t>(trunc_i32(s * 2.559)));
     return v + v * 256u + v * 65536u;
 }
 
 // The merge strength of an opacity 0..100.
 int32_t opacity_strength(int32_t o) {
-    return static_cast<int32_t>(o * 2.55);
+    return trunc_i32(o * 2.55);
 }
 
 // Runs `draw(block)` on the mask saved as an RGB24 picture and loads the

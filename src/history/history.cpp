@@ -77,7 +77,7 @@ int32_t set_undo_levels(Engine& e, int32_t n) {
 
 void reduce_undo(History& h, int32_t amount_kb) {
     int32_t freed = 0;
-    for (int32_t n = h.levels - 1; n >= 0; --n) {
+    for (int32_t n = std::max(h.levels, 0) - 1; n >= 0; --n) {
         UndoRecord& r = h.records[n];
         if (!r.image) continue;
         if (freed >= amount_kb) return;

@@ -35,7 +35,7 @@ Plane canvas_plane(HeapBuffer<uint16_t>& b, const Document& d, int32_t values) {
 }
 
 Plane layer_plane(LayerSlot* s) {
-    if (!s || s->width <= 0 || s->height <= 0 || s->pitch < 4 * s->width) return {};
+    if (!s || s->width <= 0 || s->height <= 0 || s->pitch < int64_t{4} * s->width) return {};
     if (s->pixels.size() < static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->height))
         return {};
     return {s->pixels.data(), s->width, s->height, s->pitch};
@@ -142,7 +142,7 @@ void save_undo_buffer(Engine& e, bool save_image, bool save_mask) {
     step.bottom = bottom;
     step.layer = e.layers.current_index;
     bool ready = false;
-    const int32_t levels = std::min(h.levels, kUndoRecords);
+    const int32_t levels = std::clamp(h.levels, 0, kUndoRecords);
     for (int32_t n = levels - 1; n >= 0 && !ready; --n) {
         release_record(h, h.records[n]);
         if (h.limit_kb <= step_kb + h.memory_kb && n > 0) continue;

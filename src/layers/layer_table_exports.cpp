@@ -14,7 +14,7 @@ namespace {
 // clipped to the plane it really has.
 template <class Op>
 void for_each_pixel(LayerSlot& s, Op op) {
-    if (s.width <= 0 || s.height <= 0 || s.pitch < 4 * s.width) return;
+    if (s.width <= 0 || s.height <= 0 || s.pitch < int64_t{4} * s.width) return;
     const std::size_t pitch = static_cast<std::size_t>(s.pitch);
     const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(s.height), s.pixels.size() / pitch);
     for (std::size_t y = 0; y < rows; ++y) {

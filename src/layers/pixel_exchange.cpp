@@ -40,7 +40,7 @@ bool load_target(Engine& e, int32_t slot, bool to_canvas, LoadTarget& t) {
     t.pitch = s->pitch;
     t.lock = s->alphaLock != 0;
     t.px = s->pixels.data();
-    if (t.w <= 0 || t.h <= 0 || t.pitch < 4 * t.w) return false;
+    if (t.w <= 0 || t.h <= 0 || t.pitch < int64_t{4} * t.w) return false;
     return s->pixels.size() >= static_cast<std::size_t>(t.pitch) * static_cast<std::size_t>(t.h - 1) +
                                    static_cast<std::size_t>(t.w) * 4;
 }

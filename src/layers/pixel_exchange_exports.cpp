@@ -19,6 +19,17 @@ std::size_t packed_count(int32_t w, int32_t h) {
     return static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
 }
 
+// The first pixel of the block at (x, y) of a plane `pitch_px` pixels wide,
+// or null when no real plane could hold it: row strides and offsets that do
+// not fit the address arithmetic are refused instead of wrapping.
+const uint16_t* block_start(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t pitch_px) {
+    if (!src || width <= 0 || width > INT32_MAX / 4 || pitch_px > INT32_MAX / 8 || pitch_px < -(INT32_MAX / 8))
+        return nullptr;
+    const int64_t offset = (int64_t{y} * pitch_px + x) * 4;
+    if (offset > PTRDIFF_MAX || offset < PTRDIFF_MIN) return nullptr;
+    return src + static_cast<std::ptrdiff_t>(offset);
+}
+
 }  // namespace
 
 extern "C" VEL_API void VEL_LoadRGBA32Layer(const uint8_t* src, int32_t stride, int32_t slot, int32_t x,
@@ -96,18 +107,16 @@ extern "C" VEL_API void VEL_RGBA64RectToRGBA32(const uint16_t* src, int32_t x, i
                                                int32_t height, int32_t pitch_px, int32_t ignored,
                                                uint8_t* dst) {
     (void)ignored;
-    if (!src || width <= 0) return;
-    const uint16_t* first = src + (static_cast<std::ptrdiff_t>(y) * pitch_px + x) * 4;
-    rgba64_to_8bit(first, pitch_px * 8, dst, width * 4, width, height, 4);
+    const uint16_t* first = block_start(src, x, y, width, pitch_px);
+    if (first) rgba64_to_8bit(first, pitch_px * 8, dst, width * 4, width, height, 4);
 }
 
 extern "C" VEL_API void VEL_RGBA64RectToRGBA24(const uint16_t* src, int32_t x, int32_t y, int32_t width,
                                                int32_t height, int32_t pitch_px, int32_t ignored,
                                                uint8_t* dst) {
     (void)ignored;
-    if (!src || width <= 0) return;
-    const uint16_t* first = src + (static_cast<std::ptrdiff_t>(y) * pitch_px + x) * 4;
-    rgba64_to_8bit(first, pitch_px * 8, dst, width * 3, width, height, 3);
+    const uint16_t* first = block_start(src, x, y, width, pitch_px);
+    if (first) rgba64_to_8bit(first, pitch_px * 8, dst, width * 3, width, height, 3);
 }
 
 // x and y only give the block's size: the caller positions both pointers.
@@ -162,7 +171,8 @@ extern "C" VEL_API void VEL_ClearRGBA32Buf(uint8_t* dst, int32_t width, int32_t 
                                            int32_t b, int32_t a) {
     const uint8_t value[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
                               static_cast<uint8_t>(a)};
-    if (width > 0) clear_rgba32(dst, width * 4, width, height, value);
+    // Rows of more than INT32_MAX bytes cannot be a host buffer.
+    if (width > 0 && width <= INT32_MAX / 4) clear_rgba32(dst, width * 4, width, height, value);
 }
 
 extern "C" VEL_API void VEL_SetPixelRGB24(uint8_t* dst, int32_t stride, int32_t x, int32_t y, int32_t r,

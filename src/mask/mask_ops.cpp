@@ -56,12 +56,12 @@ int32_t hue_tolerance(int32_t percent) {
 void set_mask_options(Engine& e, int32_t a_r, int32_t a_g, int32_t a_b, int32_t b_r, int32_t b_g, int32_t b_b,
                       int32_t mode) {
     MaskState& m = e.mask;
-    m.tint_a[0] = a_r * 256;
-    m.tint_a[1] = a_g * 256;
-    m.tint_a[2] = a_b * 256;
-    m.tint_b[0] = b_r * 256;
-    m.tint_b[1] = b_g * 256;
-    m.tint_b[2] = b_b * 256;
+    m.tint_a[0] = wrap32(int64_t{a_r} * 256);
+    m.tint_a[1] = wrap32(int64_t{a_g} * 256);
+    m.tint_a[2] = wrap32(int64_t{a_b} * 256);
+    m.tint_b[0] = wrap32(int64_t{b_r} * 256);
+    m.tint_b[1] = wrap32(int64_t{b_g} * 256);
+    m.tint_b[2] = wrap32(int64_t{b_b} * 256);
     m.overlay_mode = mode;
 }
 

@@ -99,8 +99,8 @@ void set_scale_size(BrushSettings& b, int32_t n) {
 void set_mix_mode(BrushSettings& b, int32_t mode, int32_t amount) {
     b.mix_mode = mode;
     b.mix_amount = amount;
-    b.mix_inverse = 256 - amount;
-    b.posterize_shift = trunc_i32(((amount - 127) * (1.0 / 127)) * 16);
+    b.mix_inverse = wrap32(int64_t{256} - amount);
+    b.posterize_shift = trunc_i32((wrap32(int64_t{amount} - 127) * (1.0 / 127)) * 16);
 }
 
 }  // namespace vel

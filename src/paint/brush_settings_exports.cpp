@@ -1,4 +1,5 @@
 // Brush, colour, mask and view setters.
+#include "core/arith.h"
 #include "core/engine.h"
 #include "paint/brush_settings.h"
 #include "velcore.h"
@@ -36,7 +37,7 @@ extern "C" VEL_API void VEL_TempDisableBlend(void) {
     brush().temp_disable = 1;
 }
 extern "C" VEL_API void VEL_SetDensity(int32_t density) {
-    brush().density_threshold = density - 1;
+    brush().density_threshold = wrap32(int64_t{density} - 1);
 }
 extern "C" VEL_API void VEL_SetAlpha(int32_t opacity_percent) {
     set_opacity(brush(), opacity_percent);

@@ -106,12 +106,15 @@ struct Footprint {
 Footprint footprint(const Engine& e, int32_t x, int32_t y) {
     Footprint f;
     f.n = e.paint.brush.sample_count;
-    f.x0 = x - f.n / 2;
-    f.y0 = y - f.n / 2;
-    f.left = std::max(f.x0, 0);
-    f.top = std::max(f.y0, 0);
-    f.right = static_cast<int32_t>(std::min<int64_t>(int64_t{f.x0} + f.n, e.doc.W));
-    f.bottom = static_cast<int32_t>(std::min<int64_t>(int64_t{f.y0} + f.n, e.doc.H));
+    // In 64 bits, so dabs at the ends of the int32 range cannot overflow; a
+    // footprint that is not empty has its corner within a dab of the canvas.
+    const int64_t x0 = int64_t{x} - f.n / 2, y0 = int64_t{y} - f.n / 2;
+    f.x0 = wrap32(x0);
+    f.y0 = wrap32(y0);
+    f.left = static_cast<int32_t>(std::clamp<int64_t>(x0, 0, e.doc.W));
+    f.top = static_cast<int32_t>(std::clamp<int64_t>(y0, 0, e.doc.H));
+    f.right = static_cast<int32_t>(std::clamp<int64_t>(x0 + f.n, 0, e.doc.W));
+    f.bottom = static_cast<int32_t>(std::clamp<int64_t>(y0 + f.n, 0, e.doc.H));
     return f;
 }
 

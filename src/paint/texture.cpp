@@ -8,7 +8,7 @@ namespace vel {
 
 void create_blob_from_image(Engine& e, int32_t slot, int32_t mode) {
     LayerSlot* s = slot_with_pixels(e.layers, slot);
-    if (!s || s->width <= 0 || s->height <= 0 || s->pitch < 4 * s->width) return;
+    if (!s || s->width <= 0 || s->height <= 0 || s->pitch < int64_t{4} * s->width) return;
     if (s->pixels.size() < static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->height)) return;
     for (int32_t y = 0; y < s->height; ++y) {
         uint16_t* px = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
