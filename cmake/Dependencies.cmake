@@ -16,3 +16,10 @@ pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_link_libraries(vel_deps INTERFACE PNG::PNG JPEG::JPEG TIFF::TIFF GIF::GIF PkgConfig::IMAGEQUANT
                                          OpenMP::OpenMP_CXX)
+
+# The X11 clipboard selection and screen capture of the POSIX backend.
+if(NOT WIN32)
+  find_package(X11 REQUIRED)
+  find_package(Threads REQUIRED)
+  target_link_libraries(vel_deps INTERFACE X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
+endif()
