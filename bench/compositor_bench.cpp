@@ -1,13 +1,18 @@
 // Speed of the layer compositor (VEL_MergeLayer on a 4096 x 4096 canvas) by
-// mode and source coverage, of the run-length line codec, and of a plain copy
-// of the same bytes as the memory bound. Items are pixels.
+// mode, source coverage and instruction set, of the run-length line codec, of
+// a plain copy of the same bytes as the memory bound, and of pixman's
+// compositing of the same picture in its 8-bit format as the peer. Items are
+// pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include <pixman.h>
+
 #include "core/engine.h"
+#include "platform/cpu.h"
 #include "velcore.h"
 
 namespace {
@@ -64,9 +69,19 @@ Document& document() {
 
 const char* const kModes[] = {"Normal", "Multiply", "Soft Light", "Alpha Smooth Lum"};
 
-// range(0): index into kModes; range(1): source coverage.
+const vel::platform::Isa kIsas[] = {vel::platform::Isa::kScalar, vel::platform::Isa::kSse2,
+                                    vel::platform::Isa::kAvx2};
+
+// range(0): index into kModes; range(1): source coverage; range(2): index
+// into kIsas (the engine runs the widest form up to it).
 void BM_MergeLayer(benchmark::State& state) {
     Document& d = document();
+    const vel::platform::Isa isa = kIsas[state.range(2)];
+    if (vel::platform::detected_isa() < isa) {
+        state.SkipWithError("instruction set not available");
+        return;
+    }
+    vel::platform::limit_isa(isa);
     const char* mode = kModes[state.range(0)];
     VEL_SetLayerOptions(2, 1, 0, 100, mode);
     d.source(static_cast<int>(state.range(1)));
@@ -77,10 +92,74 @@ void BM_MergeLayer(benchmark::State& state) {
         VEL_MergeLayer(2, 1);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::string(mode) + (state.range(1) ? ", half transparent" : ", mostly opaque"));
+    vel::platform::clear_isa_limit();
+    state.SetLabel(std::string(mode) + (state.range(1) ? ", half transparent, " : ", mostly opaque, ") +
+                   vel::platform::isa_name(isa));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels));
 }
-BENCHMARK(BM_MergeLayer)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MergeLayer)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same pictures in pixman's premultiplied 8-bit format.
+struct PixmanPictures {
+    std::vector<uint32_t> source[2], background, dest;
+    pixman_image_t* src[2] = {};
+    pixman_image_t* dst = nullptr;
+    PixmanPictures() {
+        uint32_t s = 5;
+        background.resize(kPixels);
+        for (std::size_t i = 0; i < kPixels; ++i) {
+            uint32_t c = 0xFF000000u;
+            for (int k = 0; k < 3; ++k) c |= (next(s) >> 8 & 0xFFu) << (8 * k);
+            background[i] = c;
+        }
+        dest = background;
+        for (int coverage = 0; coverage < 2; ++coverage) {
+            source[coverage].resize(kPixels);
+            s = 9;
+            for (std::size_t i = 0; i < kPixels; ++i) {
+                uint32_t rgb[3];
+                for (uint32_t& v : rgb) v = next(s) >> 8 & 0xFFu;
+                const uint32_t r = next(s);
+                uint32_t a = coverage == 0 ? (r % 10 == 0 ? (r >> 8 & 0xFFu) : 255u)
+                                           : ((i / 64) % 2 ? 0u : ((r | 0x100u) >> 8 & 0xFFu));
+                uint32_t c = a << 24;
+                for (int k = 0; k < 3; ++k) c |= (rgb[k] * a / 255u) << (8 * k);
+                source[coverage][i] = c;
+            }
+            src[coverage] =
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, source[coverage].data(), kSide * 4);
+        }
+        dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dest.data(), kSide * 4);
+    }
+    ~PixmanPictures() {
+        for (pixman_image_t* i : src) pixman_image_unref(i);
+        pixman_image_unref(dst);
+    }
+};
+
+const pixman_op_t kPixmanOps[] = {PIXMAN_OP_OVER, PIXMAN_OP_MULTIPLY, PIXMAN_OP_SOFT_LIGHT};
+const char* const kPixmanNames[] = {"OVER", "MULTIPLY", "SOFT_LIGHT"};
+
+// range(0): index into kPixmanOps; range(1): source coverage.
+void BM_PixmanComposite(benchmark::State& state) {
+    static PixmanPictures p;
+    const int coverage = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(p.dest.data(), p.background.data(), kPixels * 4);
+        state.ResumeTiming();
+        pixman_image_composite32(kPixmanOps[state.range(0)], p.src[coverage], nullptr, p.dst, 0, 0, 0, 0, 0,
+                                 0, kSide, kSide);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::string("pixman ") + kPixmanNames[state.range(0)] +
+                   (coverage ? ", half transparent" : ", mostly opaque"));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels));
+}
+BENCHMARK(BM_PixmanComposite)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A plain copy of one layer plane's bytes: what the memory system allows.
 void BM_Memcpy(benchmark::State& state) {

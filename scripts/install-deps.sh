@@ -14,6 +14,8 @@ packages=(
   dpkg-dev nasm wine wine32:i386
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
   imagemagick
+  # The peers the benchmarks measure the engine against.
+  libpixman-1-dev libmypaint-dev
 )
 
 missing=()

@@ -1,4 +1,6 @@
-// The one engine state object: the document and every module's state. The
+// The top of the engine's structure: the one state object, holding the
+// document and every module's state. It includes every module's state header;
+// no header includes it, only source files that are handed the engine. The
 // host talks to exactly one document, so the state is module-level; internal
 // functions take the parts they need from it.
 #pragma once
@@ -46,6 +48,11 @@ struct Document {
     int32_t view_width = 0, view_height = 0;
 
     std::size_t pixel_count() const { return static_cast<std::size_t>(W) * static_cast<std::size_t>(H); }
+    // True when (x, y, w, h) is a non-empty rectangle inside the canvas.
+    bool rect_inside_canvas(int32_t x, int32_t y, int32_t w, int32_t h) const {
+        if (w <= 0 || h <= 0 || x < 0 || y < 0) return false;
+        return int64_t{x} + w <= W && int64_t{y} + h <= H;
+    }
 };
 
 struct Engine {

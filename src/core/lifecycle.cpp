@@ -3,6 +3,8 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
+#include "layers/texture_map.h"
+#include "paint/blend_buffer.h"
 
 namespace vel {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/heap.h"
 #include "filters/builtin_filters.h"
 #include "filters/effect_dispatcher.h"
 #include "layers/merge_modes.h"
+#include "platform/heap.h"
 
 namespace vel {
 

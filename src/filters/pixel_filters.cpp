@@ -2,10 +2,10 @@
 // nothing ("Vignette" takes its two grey planes once per run).
 #include <algorithm>
 
-#include "platform/heap.h"
 #include "filters/builtin_filters.h"
 #include "filters/color_models.h"
 #include "filters/filter_pixels.h"
+#include "platform/heap.h"
 #include "platform/imaging/blur.h"
 #include "platform/imaging/draw.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/heap.h"
 #include "filters/builtin_filters.h"
+#include "platform/heap.h"
 
 namespace vel {
 

@@ -5,10 +5,10 @@
 
 #include "core/arith.h"
 #include "core/engine.h"
-#include "platform/heap.h"
 #include "io/import_buffer.h"
 #include "layers/merging.h"
 #include "layers/pixel_exchange.h"
+#include "platform/heap.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/kernels.h"
 #include "platform/os/directories.h"

@@ -4,9 +4,9 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "platform/heap.h"
 #include "io/io_state.h"
 #include "layers/pixel_exchange.h"
+#include "platform/heap.h"
 #include "platform/imaging/kernels.h"
 
 namespace vel {

@@ -5,30 +5,20 @@
 #include <utility>
 
 #include "core/engine.h"
-#include "platform/heap.h"
 #include "layers/blend_modes.h"
+#include "layers/composite_job.h"
 #include "layers/merge_modes.h"
+#include "platform/cpu.h"
+#include "platform/heap.h"
 
 namespace vel {
 
 namespace {
 
-struct Job {
-    const uint16_t* source;
-    const uint16_t* mask;  // null unless the Layer Mask weighting applies
-    uint16_t* dest;
-    std::ptrdiff_t src_origin, dst_origin;  // offsets of the rectangle's top-left, 16-bit units
-    std::ptrdiff_t src_pitch, dst_pitch;
-    int32_t width, height;
-    uint32_t opacity;
-    bool skip_transparent;  // blend modes (codes up to 20) never visit alpha-0 source pixels
-    bool preserve_alpha;
-};
-
 // One pixel of mode C (already canonical). Integer work first; the float
 // stage runs only over a destination that is not fully transparent.
 template <int32_t C>
-inline void composite_pixel(const Job& job, const uint16_t* s, const uint16_t* m, uint16_t* d) {
+inline void composite_pixel(const CompositeJob& job, const uint16_t* s, const uint16_t* m, uint16_t* d) {
     uint32_t a = s[3];
     if (job.skip_transparent && a == 0) return;
     if (m && m[3] != 0) a = (a * ((uint32_t{m[0]} + m[1] + m[2]) / 3u)) >> 16;
@@ -63,8 +53,8 @@ inline void composite_pixel(const Job& job, const uint16_t* s, const uint16_t* m
 }
 
 template <int32_t C>
-void composite_rows(const Job& job) {
-    for (int32_t r = 0; r < job.height; ++r) {
+void composite_rows(const CompositeJob& job, int32_t first, int32_t last) {
+    for (int32_t r = first; r < last; ++r) {
         const std::ptrdiff_t so = job.src_origin + r * job.src_pitch;
         const uint16_t* s = job.source + so;
         const uint16_t* m = job.mask ? job.mask + so : nullptr;
@@ -77,14 +67,22 @@ void composite_rows(const Job& job) {
     }
 }
 
-using RowsFn = void (*)(const Job&);
-
 template <int32_t... M>
-constexpr std::array<RowsFn, sizeof...(M)> rows_table(std::integer_sequence<int32_t, M...>) {
+constexpr std::array<CompositeRowsFn, sizeof...(M)> rows_table(std::integer_sequence<int32_t, M...>) {
     return {&composite_rows<blend::canonical_mode(M)>...};
 }
 
 constexpr auto kRows = rows_table(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
+
+// The widest form of the rows the processor runs; every form gives the
+// scalar rows' bits.
+CompositeRowsFn rows_for(int32_t code) {
+    CompositeRowsFn fn = nullptr;
+    const platform::Isa isa = platform::isa_level();
+    if (isa >= platform::Isa::kAvx2) fn = composite_rows_avx2(code);
+    if (!fn && isa >= platform::Isa::kSse2) fn = composite_rows_sse2(code);
+    return fn ? fn : kRows[static_cast<std::size_t>(code)];
+}
 
 }  // namespace
 
@@ -92,7 +90,7 @@ void composite(const uint16_t* source, int32_t src_x, int32_t src_y, int32_t wid
                int32_t src_pitch, const uint16_t* mask_layer, uint16_t* dest, int32_t dst_x, int32_t dst_y,
                int32_t dst_pitch, int32_t mode, int32_t mask_mode, int32_t opacity, uint8_t preserve_alpha) {
     if (width <= 0 || height <= 0) return;
-    Job job;
+    CompositeJob job;
     job.source = source;
     job.mask = mask_mode == kLayerMask ? mask_layer : nullptr;
     job.dest = dest;
@@ -103,9 +101,9 @@ void composite(const uint16_t* source, int32_t src_x, int32_t src_y, int32_t wid
     job.width = width;
     job.height = height;
     job.opacity = static_cast<uint32_t>(opacity);
-    job.skip_transparent = mode <= 20;
+    job.skip_transparent = skips_transparent_source(mode);
     job.preserve_alpha = preserve_alpha != 0;
-    kRows[static_cast<std::size_t>(blend::canonical_mode(mode))](job);
+    rows_for(blend::canonical_mode(mode))(job, 0, height);
 }
 
 void MergeRGBA32IntoLayer(Engine& e, const uint8_t* image, uint16_t* plane, int32_t mode, int32_t mask_mode,

@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "layers/merge_modes.h"
+#include "layers/texture_map.h"
 
 namespace vel {
 

@@ -48,6 +48,14 @@ enum MergeMode : int32_t {
     kLuminanceAlphaInvert = 40,
 };
 
+// Codes up to 20 are the blend modes; the alpha modes above rewrite the
+// source's alpha before it is used, so only a blend mode can pass over a fully
+// transparent source pixel untouched.
+constexpr int32_t kLastBlendCode = 20;
+constexpr bool skips_transparent_source(int32_t mode) {
+    return mode <= kLastBlendCode;
+}
+
 struct MergeModeName {
     const char* name;
     int32_t code;

@@ -3,18 +3,12 @@
 #include <cstring>
 
 #include "core/engine.h"
-#include "platform/heap.h"
 #include "layers/compositor.h"
 #include "layers/merge_modes.h"
 #include "layers/pixel_exchange.h"
-#include "paint/color_sampling.h"
+#include "platform/heap.h"
 
 namespace vel {
-
-bool rect_inside_canvas(const Engine& e, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (w <= 0 || h <= 0 || x < 0 || y < 0) return false;
-    return int64_t{x} + w <= e.doc.W && int64_t{y} + h <= e.doc.H;
-}
 
 void merge_layer(Engine& e, int32_t a, int32_t b) {
     const uint16_t* src = canvas_plane(e, a);
@@ -30,7 +24,7 @@ void merge_layer_into_rect(Engine& e, int32_t a, uint16_t* dst, int32_t x, int32
     const uint16_t* src = canvas_plane(e, a);
     // The compositor does not clip; a rectangle off the canvas would read
     // outside the layer, so it is refused here.
-    if (!src || !dst || !rect_inside_canvas(e, x, y, w, h)) return;
+    if (!src || !dst || !e.doc.rect_inside_canvas(x, y, w, h)) return;
     const LayerSlot& s = e.layers.slots[a];
     const uint16_t* mask = merge_mask_for(e, a);
     composite(src, x, y, w, h, e.doc.layer_stride, mask, dst, 0, 0, 4 * w, s.mode, mask ? kLayerMask : 0,
@@ -38,7 +32,7 @@ void merge_layer_into_rect(Engine& e, int32_t a, uint16_t* dst, int32_t x, int32
 }
 
 void merge_rect(Engine& e, uint16_t* dst, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!dst || !rect_inside_canvas(e, x, y, w, h)) return;
+    if (!dst || !e.doc.rect_inside_canvas(x, y, w, h)) return;
     std::memset(dst, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 8);
     // The background is copied, not blended, and only when shown exactly.
     if (e.layers.slots[kBackgroundSlot].visible == 1)

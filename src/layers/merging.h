@@ -17,7 +17,4 @@ void merge_rect(Engine& e, uint16_t* dst, int32_t x, int32_t y, int32_t w, int32
 // The flattened colour at (x, y) as 0x00RRGGBB, or -1 where it is transparent.
 int32_t color_at_merged(Engine& e, int32_t x, int32_t y);
 
-// True when (x, y, w, h) is a non-empty rectangle inside the canvas.
-bool rect_inside_canvas(const Engine& e, int32_t x, int32_t y, int32_t w, int32_t h);
-
 }  // namespace vel

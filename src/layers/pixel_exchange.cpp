@@ -97,7 +97,7 @@ uint16_t* current_canvas_plane(Engine& e) {
 void get_rgba64_layer_rect(Engine& e, uint16_t* dst, int32_t stride, int32_t slot, int32_t x, int32_t y,
                            int32_t w, int32_t h) {
     const uint16_t* plane = canvas_plane(e, slot);
-    if (!plane || !dst || !rect_inside_canvas(e, x, y, w, h)) return;
+    if (!plane || !dst || !e.doc.rect_inside_canvas(x, y, w, h)) return;
     for (int32_t r = 0; r < h; ++r) {
         const uint16_t* row = plane +
                               static_cast<std::size_t>(y + r) * static_cast<std::size_t>(e.doc.layer_stride) +
@@ -250,6 +250,18 @@ void rgba64_to_8bit(const uint16_t* src, int32_t src_stride, uint8_t* dst, int32
         for (int32_t x = 0; x < w; ++x, s += 4, d += channels)
             for (int32_t k = 0; k < channels; ++k) d[k] = to8(s[k]);
     }
+}
+
+int32_t rgba_form(const uint16_t* px) {
+    const uint32_t v = (uint32_t{px[0]} >> 8) << 24 | (uint32_t{px[1]} >> 8) << 16 |
+                       (uint32_t{px[2]} >> 8) << 8 | (uint32_t{px[3]} >> 8);
+    return static_cast<int32_t>(v);
+}
+
+int32_t color_form(const uint16_t* px) {
+    if ((px[3] >> 8) == 0) return -1;
+    return static_cast<int32_t>((uint32_t{px[0]} >> 8) << 16 | (uint32_t{px[1]} >> 8) << 8 |
+                                (uint32_t{px[2]} >> 8));
 }
 
 void clear_rgba64(uint16_t* dst, int32_t stride, int32_t w, int32_t h, const uint16_t value[4]) {

@@ -47,6 +47,12 @@ int32_t set_rgba64_layer(Engine& e, const uint16_t* src, int32_t stride, int32_t
 void rgba64_to_8bit(const uint16_t* src, int32_t src_stride, uint8_t* dst, int32_t dst_stride, int32_t w,
                     int32_t h, int32_t channels);
 
+// A 16-bit RGBA pixel as the host reads one colour: the high bytes packed as
+// 0xRRGGBBAA, or as 0x00RRGGBB with -1 when the alpha's high byte is 0
+// (nothing to pick).
+int32_t rgba_form(const uint16_t* px);
+int32_t color_form(const uint16_t* px);
+
 // Fills.
 void clear_rgba64(uint16_t* dst, int32_t stride, int32_t w, int32_t h, const uint16_t value[4]);
 // Fills the current layer over the canvas with the 8-bit colour (r, g, b, a)

@@ -7,8 +7,6 @@
 #include "core/errors.h"
 #include "layers/compositor.h"
 #include "layers/pixel_exchange.h"
-#include "mask/mask_ops.h"
-#include "paint/alpha_utilities.h"
 #include "platform/imaging/kernels.h"
 #include "velcore.h"
 
@@ -38,23 +36,6 @@ extern "C" VEL_API void VEL_LoadRGBA32Layer_GOOD2(const uint8_t* src, int32_t st
                                                   int32_t width, int32_t height, int32_t weighted) {
     load_rgba32_layer_at_origin(engine(), src, stride, slot, width, height,
                                 static_cast<uint8_t>(weighted) != 0, true);
-}
-
-// The oldest loader: the source (canvas-sized, packed) is laid over the layer
-// through the compositor after the selected area of the current layer is
-// cleared. A weighted load scales the host's own alpha bytes first.
-extern "C" VEL_API void VEL_LoadRGBA32Layer_BAD(uint8_t* src, int32_t ignored, int32_t slot, int32_t width,
-                                                int32_t height, int32_t weighted) {
-    (void)ignored;
-    guarded("LoadRGBA32Layer Excpt", [&] {
-        Engine& e = engine();
-        uint16_t* plane = canvas_plane(e, slot);
-        if (!plane || !src) return;
-        if (static_cast<uint8_t>(weighted) != 0)
-            adjust_rgba32_by_mask_and_texture(e, src, 0, 0, width, height);
-        clear_masked(e, 0, 0, 0, 0);
-        MergeRGBA32IntoLayer(e, src, plane, 0, 0, 255, e.layers.slots[slot].alphaLock);
-    });
 }
 
 extern "C" VEL_API void VEL_LoadRGBA32(const uint8_t* src, int32_t stride, int32_t weighted) {

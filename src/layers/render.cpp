@@ -104,7 +104,7 @@ template <int32_t C, bool kOpaque>
 void stack_row(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_row, const RowSpan& span,
                Accumulator* acc) {
     constexpr int32_t kStage2 = blend::is_alpha_mode(C) ? kNormal : C;
-    const bool skips_clear = en.mode <= 20;
+    const bool skips_clear = skips_transparent_source(en.mode);
     const bool replaces = en.mode == kNormal;
     const uint32_t opacity = en.opacity;
     for (int32_t k = 0; k < span.count; ++k) {

@@ -4,9 +4,9 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "platform/heap.h"
 #include "layers/pixel_exchange.h"
 #include "layers/rle.h"
+#include "platform/heap.h"
 #include "platform/imaging/kernels.h"
 #include "velcore.h"
 

@@ -1,5 +1,10 @@
-// Alpha utilities on host images, and loading a 24-bit picture.
+// Alpha utilities on host images, and the loaders that weigh a host picture
+// by the mask and the texture: a 24-bit picture, and the oldest RGBA32 loader.
 #include "core/engine.h"
+#include "core/errors.h"
+#include "layers/compositor.h"
+#include "layers/pixel_exchange.h"
+#include "mask/mask_ops.h"
 #include "paint/alpha_utilities.h"
 #include "velcore.h"
 
@@ -37,4 +42,21 @@ extern "C" VEL_API void VEL_AdjustRGBA64PostFilter(uint16_t* buffer, int32_t wid
 
 extern "C" VEL_API void VEL_Load(const uint8_t* buffer, int32_t stride, int32_t width, int32_t height) {
     load_bgr24_into_current(engine(), buffer, stride, width, height);
+}
+
+// The oldest loader: the source (canvas-sized, packed) is laid over the layer
+// through the compositor after the selected area of the current layer is
+// cleared. A weighted load scales the host's own alpha bytes first.
+extern "C" VEL_API void VEL_LoadRGBA32Layer_BAD(uint8_t* src, int32_t ignored, int32_t slot, int32_t width,
+                                                int32_t height, int32_t weighted) {
+    (void)ignored;
+    guarded("LoadRGBA32Layer Excpt", [&] {
+        Engine& e = engine();
+        uint16_t* plane = canvas_plane(e, slot);
+        if (!plane || !src) return;
+        if (static_cast<uint8_t>(weighted) != 0)
+            adjust_rgba32_by_mask_and_texture(e, src, 0, 0, width, height);
+        clear_masked(e, 0, 0, 0, 0);
+        MergeRGBA32IntoLayer(e, src, plane, 0, 0, 255, e.layers.slots[slot].alphaLock);
+    });
 }

@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "layers/mask_weight.h"
 #include "layers/pixel_exchange.h"
+#include "platform/imaging/kernels.h"
 
 namespace vel {
 namespace {
@@ -35,25 +36,13 @@ void adjust_rgba32_by_mask_and_texture(Engine& e, uint8_t* buffer, int32_t x, in
     }
 }
 
+// Packed host buffers go through the imaging library's one rule.
 void premultiply_rgba32(uint8_t* buffer, int32_t w, int32_t h) {
-    if (!buffer) return;
-    uint8_t* px = buffer;
-    for (std::size_t n = pixel_count(w, h); n > 0; --n, px += 4) {
-        const uint32_t a = px[3];
-        if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>(trunc_i32((a / 255.0) * (px[c] + 1)));
-    }
+    if (w > 0 && w <= INT32_MAX / 4) imaging::premultiply_rgba(buffer, w, h, w * 4);
 }
 
 void unpremultiply_rgba32(uint8_t* buffer, int32_t w, int32_t h, bool skip_opaque) {
-    if (!buffer) return;
-    uint8_t* px = buffer;
-    for (std::size_t n = pixel_count(w, h); n > 0; --n, px += 4) {
-        const uint32_t a = px[3];
-        if (a == 0 || (skip_opaque && a == 255)) continue;
-        for (int c = 0; c < 3; ++c)
-            px[c] = static_cast<uint8_t>(std::min(trunc_i32(px[c] / (a / 255.0)), 255));
-    }
+    if (w > 0 && w <= INT32_MAX / 4) imaging::unpremultiply_rgba(buffer, w, h, w * 4, skip_opaque);
 }
 
 void premultiply_rgba64(uint16_t* buffer, int32_t w, int32_t h) {

@@ -19,6 +19,8 @@ void copy_blend_buffer(Engine& e, int32_t x, int32_t y, const uint16_t* source, 
 // The mask maker's load: one mask value per blend pixel, mixed from the mask
 // under the brush and a base value from the primary colour.
 void copy_blend_buffer_mask(Engine& e, int32_t x, int32_t y, int32_t amount);
+// Clears the first s x s pixels of the blend buffer.
+void clear_blend_buffer(PaintState& p, int32_t s);
 // Grey (289), invert (290), cut below (291) or lift above (292) the level.
 void filter_blend_buffer(Engine& e, int32_t kind, int32_t level);
 

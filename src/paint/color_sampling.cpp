@@ -3,20 +3,9 @@
 #include <algorithm>
 
 #include "core/engine.h"
+#include "layers/pixel_exchange.h"
 
 namespace vel {
-
-int32_t rgba_form(const uint16_t* px) {
-    const uint32_t v = (uint32_t{px[0]} >> 8) << 24 | (uint32_t{px[1]} >> 8) << 16 |
-                       (uint32_t{px[2]} >> 8) << 8 | (uint32_t{px[3]} >> 8);
-    return static_cast<int32_t>(v);
-}
-
-int32_t color_form(const uint16_t* px) {
-    if ((px[3] >> 8) == 0) return -1;
-    return static_cast<int32_t>((uint32_t{px[0]} >> 8) << 16 | (uint32_t{px[1]} >> 8) << 8 |
-                                (uint32_t{px[2]} >> 8));
-}
 
 const uint16_t* clamped_pixel(const uint16_t* plane, std::size_t values, int32_t w, int32_t h, int32_t pitch,
                               int32_t x, int32_t y) {

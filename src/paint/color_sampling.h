@@ -9,11 +9,6 @@ namespace vel {
 struct Engine;
 struct LayerSlot;
 
-// The high bytes of a 16-bit RGBA pixel packed as 0xRRGGBBAA.
-int32_t rgba_form(const uint16_t* px);
-// 0x00RRGGBB, or -1 when the alpha's high byte is 0 (nothing to pick).
-int32_t color_form(const uint16_t* px);
-
 // The pixel of a w x h RGBA64 plane (`pitch` 16-bit units per row, `values`
 // units in all) nearest to (x, y): coordinates outside are clamped onto the
 // edge. Null when the plane is absent or cannot hold that pixel.

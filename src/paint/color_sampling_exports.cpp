@@ -1,5 +1,6 @@
 // Colour sampler exports: 0 wherever there is no plane to read.
 #include "core/engine.h"
+#include "layers/pixel_exchange.h"
 #include "paint/color_sampling.h"
 #include "velcore.h"
 

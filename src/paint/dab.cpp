@@ -21,6 +21,7 @@ struct VaryCursor {
     int64_t length = 0;
     int64_t pos = -1;  // not yet set in this dab
 
+    VaryCursor() = default;
     VaryCursor(const RandByteArray& t, int32_t setting) {
         if (setting > 0 && t.data) {
             data = t.data.data();
@@ -226,13 +227,15 @@ bool blend_ready(const Engine& e) {
 
 // Modes up to 33: Normal (32) and Multiply (the rest), with the destination
 // alpha inside the formula. d becomes the destination as the remix sees it.
-inline void mix_low(int32_t mode, bool blending, bool erase, uint32_t c, const uint32_t s[4], uint32_t d[3],
-                    uint32_t dA, uint32_t o[3], uint32_t& oA) {
+template <int32_t M>
+inline void mix_low(bool blending, bool erase, uint32_t c, const uint32_t s[4], uint32_t d[3], uint32_t dA,
+                    uint32_t o[3], uint32_t& oA) {
+    static_assert(M == kMixNormal || M == kMixMultiply);
     const uint32_t A = s[3];
     if (dA == 0) {
         oA = (c * A) >> 16;
         for (int32_t i = 0; i < 3; ++i) o[i] = s[i], d[i] = 0;
-    } else if (blending && mode == 32) {
+    } else if (M == kMixNormal && blending) {
         const uint32_t k = 65536 - c;
         oA = (((k * dA) >> 8) + ((c * A) >> 8)) >> 8;
         for (int32_t i = 0; i < 3; ++i) o[i] = A == 0 ? d[i] : (((k * d[i]) >> 8) + ((c * s[i]) >> 8)) >> 8;
@@ -246,7 +249,7 @@ inline void mix_low(int32_t mode, bool blending, bool erase, uint32_t c, const u
         oA = ((65535 - dA) * a) / 65535 + dA;
         for (int32_t i = 0; i < 3; ++i) {
             uint32_t v;
-            if (mode == 32) {
+            if constexpr (M == kMixNormal) {
                 v = (((d[i] * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16)) * 65535 / oA;
             } else {
                 const uint32_t pd = (d[i] * dA) >> 16, ps = (a * s[i]) >> 16;
@@ -257,149 +260,224 @@ inline void mix_low(int32_t mode, bool blending, bool erase, uint32_t c, const u
     }
 }
 
+// What both dab renderers set up alike: grit, primary strength, footprint,
+// sampling, coverage, blending and the variation cursors.
+struct DabSetup {
+    uint32_t pstr = 0, pinv = 0;
+    Footprint f;
+    Sampler sm;
+    Coverage cov;
+    bool blending = false, remix = false;
+    uint32_t bstr = 0, binv = 0;
+    int32_t V = 0, L = 0;
+    VaryCursor cvary, lvary;
+
+    // Picks the grit pattern and clips the footprint; false when the dab
+    // covers nothing. The stroke's rectangle grows by the footprint.
+    bool begin(Engine& e, int32_t x, int32_t y) {
+        switch_grit(e);
+        const BrushSettings& br = e.paint.brush;
+        pstr = static_cast<uint32_t>(br.primary_strength);
+        pinv = static_cast<uint32_t>(br.primary_inverse);
+        f = footprint(e, x, y);
+        if (f.n <= 0 || f.empty()) return false;
+        widen(e.history.rect_left, e.history.rect_top, e.history.rect_right, e.history.rect_bottom, f);
+        return true;
+    }
+
+    // False when the tip or the sample table cannot be read.
+    bool sampling(Engine& e, bool with_mask) {
+        if (!tip_ready(e)) return false;
+        PaintState& p = e.paint;
+        const BrushSettings& br = p.brush;
+        if (!sm.init(br, e.doc.S)) return false;
+        cov = make_coverage(e, with_mask);
+        blending = br.blend_strength != 0 && !br.temp_disable && blend_ready(e);
+        remix = blending && br.remix != 0;
+        bstr = static_cast<uint32_t>(br.blend_strength);
+        binv = static_cast<uint32_t>(br.blend_inverse);
+        V = br.pix_color_vary;
+        L = br.pix_lum_vary;
+        cvary = VaryCursor(p.pix_color_vary, V);
+        lvary = VaryCursor(p.pix_lum_vary, L);
+        return true;
+    }
+};
+
+// Visits every covered sample of the footprint in row order:
+// pixel(sample, px, py, canvas index, coverage).
+template <class Pixel>
+inline void for_each_covered(Engine& e, DabSetup& st, Pixel&& pixel) {
+    Rng& rng = e.core.rng;
+    const Footprint& f = st.f;
+    const int32_t S = e.doc.S, W = e.doc.W;
+    const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0;
+    for (int32_t j = f.top - f.y0; j < f.bottom - f.y0; ++j) {
+        st.sm.row(j);
+        st.cvary.start_row(rng, S, f.n);
+        st.lvary.start_row(rng, S, f.n);
+        const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
+        for (int32_t i = i_begin; i < i_end; ++i) {
+            int32_t px, py;
+            st.sm.point(i, px, py);
+            const std::size_t sample = static_cast<std::size_t>(py) * S + px;
+            const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i);
+            const uint32_t c = st.cov.at(sample, at);
+            if (c == 0) continue;
+            pixel(sample, px, py, at, c);
+        }
+    }
+}
+
+// The per-dab state of the image renderer's pixel loop.
+struct ImageDab {
+    uint32_t c0[4];
+    uint32_t pc0[4];
+    bool erase;
+    bool image_brush;
+    MixParams mp;
+    bool write_color;
+    bool alpha_allowed;
+    bool blob;
+    bool level;
+    uint32_t alpha_level;
+    uint16_t* plane;
+    uint16_t* blend;
+};
+
+// The image renderer's pixel loop for mix code M (Normal, Multiply or a
+// staged code), chosen once per dab.
+template <int32_t M>
+void image_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im) {
+    const bool blending = st.blending, remix = st.remix, erase = im.erase;
+    const uint32_t pstr = st.pstr, pinv = st.pinv, bstr = st.bstr, binv = st.binv;
+    const int32_t V = st.V, L = st.L;
+    VaryCursor& cvary = st.cvary;
+    VaryCursor& lvary = st.lvary;
+    const uint32_t* c0 = im.c0;
+    for_each_covered(e, st, [&](std::size_t sample, int32_t, int32_t, std::size_t at, uint32_t c) {
+        // Source colour.
+        uint32_t s[4];
+        uint16_t* bp = im.blend + sample * 4;
+        if (blending) {
+            s[0] = bp[0], s[1] = bp[1], s[2] = bp[2], s[3] = bp[3];
+            if (im.image_brush && s[3] < 65535) {
+                c = (c * s[3]) >> 16;
+                s[3] = 65535;
+                if (c == 0) c = 1;
+            }
+            if (cvary.on()) color_vary(s, 3, V, cvary.next());
+            if (lvary.on()) lum_vary(s, 3, L, lvary.next());
+            if (pstr != 0) mix_primary(s, pinv, im.pc0);
+        } else {
+            s[0] = c0[0], s[1] = c0[1], s[2] = c0[2], s[3] = c0[3];
+            if (cvary.on()) color_vary(s, 4, V, cvary.next());
+            if (lvary.on()) {
+                s[0] = c0[0], s[1] = c0[1], s[2] = c0[2];
+                lum_vary(s, 3, L, lvary.next());
+            }
+        }
+
+        // Combine with the destination.
+        uint16_t* dp = im.plane + at * 4;
+        uint32_t d[3] = {dp[0], dp[1], dp[2]};
+        const uint32_t dA = dp[3];
+        uint32_t o[3], oA;
+        if constexpr (M < kFirstStagedMix)
+            mix_low<M>(blending, erase, c, s, d, dA, o, oA);
+        else
+            mix_over<M>(im.mp, c, s, d, dA, o, oA);
+
+        if (remix) {
+            const uint32_t A = s[3];
+            if (A == 0) {
+                bp[0] = static_cast<uint16_t>(d[0]), bp[1] = static_cast<uint16_t>(d[1]);
+                bp[2] = static_cast<uint16_t>(d[2]);
+                bp[3] = static_cast<uint16_t>((binv * dA) >> 8);
+            } else if (dA == 0) {
+                bp[0] = static_cast<uint16_t>(s[0]), bp[1] = static_cast<uint16_t>(s[1]);
+                bp[2] = static_cast<uint16_t>(s[2]);
+                bp[3] = static_cast<uint16_t>((bstr * A) >> 8);
+            } else {
+                for (int32_t k = 0; k < 3; ++k) {
+                    const uint32_t v = ((binv * d[k] + bstr * s[k]) >> 8) + 1;
+                    bp[k] = static_cast<uint16_t>(v > 65535 ? 65535 : v);
+                }
+                bp[3] = static_cast<uint16_t>((binv * dA + bstr * A) >> 8);
+            }
+        }
+
+        if (!erase) {
+            if (im.write_color)
+                dp[0] = static_cast<uint16_t>(o[0]), dp[1] = static_cast<uint16_t>(o[1]),
+                dp[2] = static_cast<uint16_t>(o[2]);
+            if (im.alpha_allowed && (!im.blob || (dA > 0x1FFF && oA > 0x1FFF)))
+                dp[3] = static_cast<uint16_t>(im.level ? im.alpha_level : oA);
+        } else if (!im.blob) {
+            dp[3] = static_cast<uint16_t>(oA);
+        } else if (dA > 0x1FFF) {
+            dp[3] = static_cast<uint16_t>(std::max<uint32_t>(oA, 0x23FF));
+        }
+    });
+}
+
+using ImagePixelsFn = void (*)(Engine&, DabSetup&, const ImageDab&);
+
+ImagePixelsFn image_pixels_for(int32_t mix_mode) {
+    if (mix_mode < kFirstStagedMix)
+        return mix_mode == kMixNormal ? &image_dab_pixels<kMixNormal> : &image_dab_pixels<kMixMultiply>;
+    return with_staged_mix(mix_mode, []<int32_t M>() -> ImagePixelsFn { return &image_dab_pixels<M>; });
+}
+
 void render_image_dab(Engine& e, int32_t x, int32_t y) {
     PaintState& p = e.paint;
     BrushSettings& br = p.brush;
     Rng& rng = e.core.rng;
+    ImageDab im{};
 
     // 1. Dab colour.
-    uint32_t c0[4] = {br.color[0], br.color[1], br.color[2], br.color[3]};
+    uint32_t* c0 = im.c0;
+    for (int32_t i = 0; i < 4; ++i) c0[i] = br.color[i];
     if (br.color_vary > 0) {
         const int32_t r = rng.next() % br.color_vary;
         const int64_t delta = int64_t{br.color_vary / 2 - r} * 256;
-        for (uint32_t& ch : c0) ch = clamp16(ch + delta);
+        for (int32_t i = 0; i < 4; ++i) c0[i] = clamp16(c0[i] + delta);
     }
-    const bool erase = br.erase != 0;
-    if (erase) c0[0] = c0[1] = c0[2] = 65535, c0[3] = 0;
+    im.erase = br.erase != 0;
+    if (im.erase) c0[0] = c0[1] = c0[2] = 65535, c0[3] = 0;
 
-    // 2. Grit pattern, 3. primary mix terms.
-    switch_grit(e);
-    const uint32_t pstr = static_cast<uint32_t>(br.primary_strength);
-    const uint32_t pinv = static_cast<uint32_t>(br.primary_inverse);
-    uint32_t pc0[4] = {};
+    // 2. Grit pattern, 3. primary mix terms, 4. footprint.
+    DabSetup st;
+    if (!st.begin(e, x, y)) return;
     if (br.primary_strength > 0)
-        for (int32_t i = 0; i < 4; ++i) pc0[i] = pstr * c0[i];
-
-    // 4. Footprint.
-    const Footprint f = footprint(e, x, y);
-    if (f.n <= 0 || f.empty()) return;
-    widen(e.history.rect_left, e.history.rect_top, e.history.rect_right, e.history.rect_bottom, f);
+        for (int32_t i = 0; i < 4; ++i) im.pc0[i] = st.pstr * c0[i];
     LayerSlot& paint_layer = p.paint_layer;
     const bool has_paint_layer = static_cast<bool>(paint_layer.pixels);
-    if (has_paint_layer) widen(paint_layer.left, paint_layer.top, paint_layer.right, paint_layer.bottom, f);
+    if (has_paint_layer)
+        widen(paint_layer.left, paint_layer.top, paint_layer.right, paint_layer.bottom, st.f);
     LayerSlot* current = e.layers.current;
     const std::size_t canvas = e.doc.pixel_count();
-    uint16_t* plane = has_paint_layer
-                          ? (paint_layer.pixels.size() >= canvas * 4 ? paint_layer.pixels.data() : nullptr)
-                          : current_canvas_plane(e);
-    if (!plane || !tip_ready(e)) return;
+    im.plane = has_paint_layer
+                   ? (paint_layer.pixels.size() >= canvas * 4 ? paint_layer.pixels.data() : nullptr)
+                   : current_canvas_plane(e);
+    if (!im.plane || !st.sampling(e, true)) return;
 
-    Sampler sm;
-    if (!sm.init(br, e.doc.S)) return;
-    const Coverage cov = make_coverage(e, true);
-    const bool blending = br.blend_strength != 0 && !br.temp_disable && blend_ready(e);
-    const bool remix = blending && br.remix != 0;
-    const bool image_brush = br.image_brush_mode != 0;
-    const uint32_t bstr = static_cast<uint32_t>(br.blend_strength);
-    const uint32_t binv = static_cast<uint32_t>(br.blend_inverse);
-    const int32_t V = br.pix_color_vary, L = br.pix_lum_vary;
-    VaryCursor cvary(p.pix_color_vary, V), lvary(p.pix_lum_vary, L);
-    const bool low_mode = br.mix_mode < 34;
-    MixParams mp;
-    mp.mode = br.mix_mode;
-    mp.amount = static_cast<uint32_t>(br.mix_amount);
-    mp.inverse = static_cast<uint32_t>(br.mix_inverse);
-    mp.posterize_shift = br.posterize_shift;
+    im.image_brush = br.image_brush_mode != 0;
+    im.mp.mode = br.mix_mode;
+    im.mp.amount = static_cast<uint32_t>(br.mix_amount);
+    im.mp.inverse = static_cast<uint32_t>(br.mix_inverse);
+    im.mp.posterize_shift = br.posterize_shift;
     for (int32_t k = 0; k < 4; ++k)
-        for (int32_t i = 0; i < 3; ++i) mp.banks[k][i] = br.banks[k][i];
-    mp.erase = erase;
-    const bool write_color = !br.color_lock;
-    bool alpha_allowed = has_paint_layer || (current && !current->alphaLock && br.alpha_lock == 0 &&
-                                             e.layers.current_index > kBackgroundSlot);
-    const bool blob = br.blob_lock != 0;
-    const bool level = br.alpha_level > 0;
-    const uint32_t alpha_level = static_cast<uint16_t>(br.alpha_level);
-
-    const int32_t S = e.doc.S, W = e.doc.W;
-    uint16_t* blend = p.blend_buffer.data();
-    const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0;
-    for (int32_t j = f.top - f.y0; j < f.bottom - f.y0; ++j) {
-        sm.row(j);
-        cvary.start_row(rng, S, f.n);
-        lvary.start_row(rng, S, f.n);
-        const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
-        for (int32_t i = i_begin; i < i_end; ++i) {
-            int32_t px, py;
-            sm.point(i, px, py);
-            const std::size_t sample = static_cast<std::size_t>(py) * S + px;
-            const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i);
-            uint32_t c = cov.at(sample, at);
-            if (c == 0) continue;
-
-            // Source colour.
-            uint32_t s[4];
-            uint16_t* bp = blend + sample * 4;
-            if (blending) {
-                s[0] = bp[0], s[1] = bp[1], s[2] = bp[2], s[3] = bp[3];
-                if (image_brush && s[3] < 65535) {
-                    c = (c * s[3]) >> 16;
-                    s[3] = 65535;
-                    if (c == 0) c = 1;
-                }
-                if (cvary.on()) color_vary(s, 3, V, cvary.next());
-                if (lvary.on()) lum_vary(s, 3, L, lvary.next());
-                if (pstr != 0) mix_primary(s, pinv, pc0);
-            } else {
-                s[0] = c0[0], s[1] = c0[1], s[2] = c0[2], s[3] = c0[3];
-                if (cvary.on()) color_vary(s, 4, V, cvary.next());
-                if (lvary.on()) {
-                    s[0] = c0[0], s[1] = c0[1], s[2] = c0[2];
-                    lum_vary(s, 3, L, lvary.next());
-                }
-            }
-
-            // Combine with the destination.
-            uint16_t* dp = plane + at * 4;
-            uint32_t d[3] = {dp[0], dp[1], dp[2]};
-            const uint32_t dA = dp[3];
-            uint32_t o[3], oA;
-            if (low_mode)
-                mix_low(br.mix_mode, blending, erase, c, s, d, dA, o, oA);
-            else
-                mix_over(mp, c, s, d, dA, o, oA);
-
-            if (remix) {
-                const uint32_t A = s[3];
-                if (A == 0) {
-                    bp[0] = static_cast<uint16_t>(d[0]), bp[1] = static_cast<uint16_t>(d[1]);
-                    bp[2] = static_cast<uint16_t>(d[2]);
-                    bp[3] = static_cast<uint16_t>((binv * dA) >> 8);
-                } else if (dA == 0) {
-                    bp[0] = static_cast<uint16_t>(s[0]), bp[1] = static_cast<uint16_t>(s[1]);
-                    bp[2] = static_cast<uint16_t>(s[2]);
-                    bp[3] = static_cast<uint16_t>((bstr * A) >> 8);
-                } else {
-                    for (int32_t k = 0; k < 3; ++k) {
-                        const uint32_t v = ((binv * d[k] + bstr * s[k]) >> 8) + 1;
-                        bp[k] = static_cast<uint16_t>(v > 65535 ? 65535 : v);
-                    }
-                    bp[3] = static_cast<uint16_t>((binv * dA + bstr * A) >> 8);
-                }
-            }
-
-            if (!erase) {
-                if (write_color)
-                    dp[0] = static_cast<uint16_t>(o[0]), dp[1] = static_cast<uint16_t>(o[1]),
-                    dp[2] = static_cast<uint16_t>(o[2]);
-                if (alpha_allowed && (!blob || (dA > 0x1FFF && oA > 0x1FFF)))
-                    dp[3] = static_cast<uint16_t>(level ? alpha_level : oA);
-            } else if (!blob) {
-                dp[3] = static_cast<uint16_t>(oA);
-            } else if (dA > 0x1FFF) {
-                dp[3] = static_cast<uint16_t>(std::max<uint32_t>(oA, 0x23FF));
-            }
-        }
-    }
+        for (int32_t i = 0; i < 3; ++i) im.mp.banks[k][i] = br.banks[k][i];
+    im.mp.erase = im.erase;
+    im.write_color = !br.color_lock;
+    im.alpha_allowed = has_paint_layer || (current && !current->alphaLock && br.alpha_lock == 0 &&
+                                           e.layers.current_index > kBackgroundSlot);
+    im.blob = br.blob_lock != 0;
+    im.level = br.alpha_level > 0;
+    im.alpha_level = static_cast<uint16_t>(br.alpha_level);
+    im.blend = p.blend_buffer.data();
+    image_pixels_for(br.mix_mode)(e, st, im);
 }
 
 }  // namespace
@@ -438,67 +516,45 @@ void draw_dab_grit_mask(Engine& e, int32_t x, int32_t y) {
     }
     if (br.erase) v0 = 65535;
 
-    switch_grit(e);
-    const uint32_t pstr = static_cast<uint32_t>(br.primary_strength);
-    const uint32_t pinv = static_cast<uint32_t>(br.primary_inverse);
+    DabSetup st;
+    if (!st.begin(e, x, y)) return;
+    const uint32_t pstr = st.pstr, pinv = st.pinv;
     const uint32_t pv0 = br.primary_strength > 0 ? pstr * v0 : 0;
-
-    const Footprint f = footprint(e, x, y);
-    if (f.n <= 0 || f.empty()) return;
-    widen(e.history.rect_left, e.history.rect_top, e.history.rect_right, e.history.rect_bottom, f);
     const std::size_t canvas = e.doc.pixel_count();
-    if (!e.mask.values || e.mask.values.size() < canvas || !tip_ready(e)) return;
+    if (!e.mask.values || e.mask.values.size() < canvas || !st.sampling(e, false)) return;
 
-    Sampler sm;
-    if (!sm.init(br, e.doc.S)) return;
-    const Coverage cov = make_coverage(e, false);
-    const bool blending = br.blend_strength != 0 && !br.temp_disable && blend_ready(e);
-    const bool remix = blending && br.remix != 0;
-    const uint32_t bstr = static_cast<uint32_t>(br.blend_strength);
-    const uint32_t binv = static_cast<uint32_t>(br.blend_inverse);
-    const int32_t V = br.pix_color_vary, L = br.pix_lum_vary;
-    VaryCursor cvary(p.pix_color_vary, V), lvary(p.pix_lum_vary, L);
-
-    const int32_t S = e.doc.S, W = e.doc.W;
+    const bool blending = st.blending, remix = st.remix;
+    const uint32_t bstr = st.bstr, binv = st.binv;
+    const int32_t V = st.V, L = st.L;
+    VaryCursor& cvary = st.cvary;
+    VaryCursor& lvary = st.lvary;
+    const int32_t S = e.doc.S;
     uint16_t* mask = e.mask.values.data();
     uint16_t* blend = p.blend_buffer.data();
-    for (int32_t j = f.top - f.y0; j < f.bottom - f.y0; ++j) {
-        sm.row(j);
-        cvary.start_row(rng, S, f.n);
-        lvary.start_row(rng, S, f.n);
-        const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
-        for (int32_t i = f.left - f.x0; i < f.right - f.x0; ++i) {
-            int32_t px, py;
-            sm.point(i, px, py);
-            const std::size_t sample = static_cast<std::size_t>(py) * S + px;
-            const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i);
-            const uint32_t c = cov.at(sample, at);
-            if (c == 0) continue;
-
-            // The blend buffer serves as one 16-bit value per sample here.
-            uint16_t* bv = blend + static_cast<std::size_t>(4) * S * py + px;
-            uint32_t v;
-            if (blending) {
-                v = *bv;
-                if (cvary.on()) color_vary(&v, 1, V, cvary.next());
-                if (lvary.on()) lum_vary(&v, 1, L, lvary.next());
-                if (pstr != 0) v = (pinv * v + pv0) >> 8;
-            } else {
+    for_each_covered(e, st, [&](std::size_t, int32_t px, int32_t py, std::size_t at, uint32_t c) {
+        // The blend buffer serves as one 16-bit value per sample here.
+        uint16_t* bv = blend + static_cast<std::size_t>(4) * S * py + px;
+        uint32_t v;
+        if (blending) {
+            v = *bv;
+            if (cvary.on()) color_vary(&v, 1, V, cvary.next());
+            if (lvary.on()) lum_vary(&v, 1, L, lvary.next());
+            if (pstr != 0) v = (pinv * v + pv0) >> 8;
+        } else {
+            v = v0;
+            if (cvary.on()) color_vary(&v, 1, V, cvary.next());
+            if (lvary.on()) {
                 v = v0;
-                if (cvary.on()) color_vary(&v, 1, V, cvary.next());
-                if (lvary.on()) {
-                    v = v0;
-                    lum_vary(&v, 1, L, lvary.next());
-                }
+                lum_vary(&v, 1, L, lvary.next());
             }
-            const uint32_t m = mask[at];
-            if (remix) {
-                const uint32_t nv = ((binv * m + bstr * v) >> 8) + 1;
-                *bv = static_cast<uint16_t>(nv > 65535 ? 65535 : nv);
-            }
-            mask[at] = static_cast<uint16_t>(((((65536 - c) * m) >> 8) + ((c * v) >> 8)) >> 8);
         }
-    }
+        const uint32_t m = mask[at];
+        if (remix) {
+            const uint32_t nv = ((binv * m + bstr * v) >> 8) + 1;
+            *bv = static_cast<uint16_t>(nv > 65535 ? 65535 : nv);
+        }
+        mask[at] = static_cast<uint16_t>(((((65536 - c) * m) >> 8) + ((c * v) >> 8)) >> 8);
+    });
 }
 
 }  // namespace vel

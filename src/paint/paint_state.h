@@ -4,17 +4,15 @@
 
 #include <cstdint>
 
-#include "platform/heap.h"
 #include "core/random.h"
 #include "layers/layer_slot.h"
 #include "paint/brush_settings.h"
 #include "paint/image_brush.h"
 #include "paint/spline.h"
+#include "platform/heap.h"
 #include "platform/imaging/raster.h"
 
 namespace vel {
-
-struct Engine;
 
 inline constexpr int32_t kDabBuffers = 20;
 inline constexpr int32_t kGritTableLength = 1000000;
@@ -34,15 +32,5 @@ struct PaintState {
     SplineState spline;
     BrushSettings brush;  // settings, tool parameters, grit and tip-source references
 };
-
-void clear_blend_buffer(PaintState& p, int32_t s);
-void create_texture(Engine& e, int32_t slot);
-void delete_texture(PaintState& p);
-// Turns a layer into a grey, half-transparent shape whose alpha follows its
-// lightness; mode 1 keeps the colour, pulled towards the middle.
-void create_blob_from_image(Engine& e, int32_t slot, int32_t mode);
-// Clears the alpha of every pixel of a canvas-sized RGBA32 image that has
-// exactly the colour r, g, b.
-void set_alpha_from_rgba_image_color(Engine& e, uint8_t* buffer, int32_t r, int32_t g, int32_t b);
 
 }  // namespace vel

@@ -1,5 +1,7 @@
 #include "core/engine.h"
 #include "core/errors.h"
+#include "layers/texture_map.h"
+#include "paint/texture.h"
 #include "velcore.h"
 
 using namespace vel;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap.h"
 #include "filter_reference.h"
 #include "filters/builtin_filters.h"
+#include "platform/heap.h"
 
 namespace vel {
 namespace {

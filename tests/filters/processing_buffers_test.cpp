@@ -8,9 +8,9 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "platform/heap.h"
 #include "filters/builtin_filters.h"
 #include "filters/effects_adjust.h"
+#include "platform/heap.h"
 #include "support/document.h"
 #include "velcore.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "core/engine.h"
-#include "platform/heap.h"
 #include "io/image_files.h"
 #include "io/import_buffer.h"
+#include "platform/heap.h"
 #include "platform/imaging/codecs.h"
 #include "support/file_fixtures.h"
 #include "velcore.h"

@@ -1,5 +1,7 @@
 // Pixel-format conversions of the imaging library: grey, channel order,
-// planes, and RGB to RGBA and back.
+// alpha premultiplication, planes, and RGB to RGBA and back.
+#include <algorithm>
+
 #include "platform/imaging/kernel_checks.h"
 #include "platform/imaging/kernels.h"
 
@@ -32,6 +34,36 @@ bool swap_rb(uint8_t* pixels, int32_t w, int32_t h, int32_t stride) {
             const uint8_t t = p[0];
             p[0] = p[2];
             p[2] = t;
+        }
+    }
+    return true;
+}
+
+// Both quotients stay far inside int32 (below 256 and 65026), so the casts
+// cut toward zero exactly as the rule says.
+bool premultiply_rgba(uint8_t* pixels, int32_t w, int32_t h, int32_t stride) {
+    if (!valid_raster(pixels, w, h, stride, 4)) return false;
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* p = pixels + offset(y, stride);
+        for (int32_t x = 0; x < w; ++x, p += 4) {
+            const uint32_t a = p[3];
+            if (a == 0 || a == 255) continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(static_cast<int32_t>((a / 255.0) * (p[c] + 1)));
+        }
+    }
+    return true;
+}
+
+bool unpremultiply_rgba(uint8_t* pixels, int32_t w, int32_t h, int32_t stride, bool skip_opaque) {
+    if (!valid_raster(pixels, w, h, stride, 4)) return false;
+    for (int32_t y = 0; y < h; ++y) {
+        uint8_t* p = pixels + offset(y, stride);
+        for (int32_t x = 0; x < w; ++x, p += 4) {
+            const uint32_t a = p[3];
+            if (a == 0 || (skip_opaque && a == 255)) continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(std::min(static_cast<int32_t>(p[c] / (a / 255.0)), 255));
         }
     }
     return true;

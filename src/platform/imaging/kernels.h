@@ -75,6 +75,13 @@ bool split_channels(const uint8_t* src, int32_t w, int32_t h, int32_t stride, in
 bool combine_channels(const uint8_t* const* planes, int32_t w, int32_t h, uint8_t* dst, int32_t stride,
                       int32_t bpp);
 
+// Alpha premultiplication of RGBA32 in place. Premultiplying scales each
+// colour by alpha as (a / 255) * (c + 1), cut toward zero, and leaves alpha 0
+// and 255 alone; un-premultiplying divides by a / 255 (at most 255) and skips
+// alpha 0, and alpha 255 too with `skip_opaque`.
+bool premultiply_rgba(uint8_t* pixels, int32_t w, int32_t h, int32_t stride);
+bool unpremultiply_rgba(uint8_t* pixels, int32_t w, int32_t h, int32_t stride, bool skip_opaque);
+
 // RGB24 to RGBA32 with the given alpha, and RGBA32 to RGB24 dropping it.
 bool rgb_to_rgba(const uint8_t* src, int32_t w, int32_t h, int32_t src_stride, uint8_t* dst,
                  int32_t dst_stride, uint8_t alpha);

@@ -204,6 +204,28 @@ TEST(Resample, ExtremeRatiosAndBadArguments) {
     EXPECT_EQ(b, before);
 }
 
+TEST(Convert, PremultiplyAndBackStepByTheStride) {
+    // Two rows of two pixels, rows 12 bytes apart: the last 4 bytes of a row
+    // are padding and stay as they are.
+    uint8_t px[24] = {100, 200, 255, 128, 9,   8, 7, 0, 0xEE, 0xEE, 0xEE, 0xEE,
+                      10,  20,  30,  255, 255, 1, 2, 1, 0xEE, 0xEE, 0xEE, 0xEE};
+    ASSERT_TRUE(premultiply_rgba(px, 2, 2, 12));
+    const uint8_t pre[24] = {50, 100, 128, 128, 9, 8, 7, 0, 0xEE, 0xEE, 0xEE, 0xEE,
+                             10, 20,  30,  255, 1, 0, 0, 1, 0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(std::vector<uint8_t>(px, px + 24), std::vector<uint8_t>(pre, pre + 24));
+    ASSERT_TRUE(unpremultiply_rgba(px, 2, 2, 12, false));
+    const uint8_t back[24] = {99, 199, 255, 128, 9,   8, 7, 0, 0xEE, 0xEE, 0xEE, 0xEE,
+                              10, 20,  30,  255, 255, 0, 0, 1, 0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(std::vector<uint8_t>(px, px + 24), std::vector<uint8_t>(back, back + 24));
+    // Alpha 255 divides by exactly 1.0, so skipping it changes nothing.
+    std::copy_n(pre, 24, px);
+    ASSERT_TRUE(unpremultiply_rgba(px, 2, 2, 12, true));
+    EXPECT_EQ(std::vector<uint8_t>(px, px + 24), std::vector<uint8_t>(back, back + 24));
+    EXPECT_FALSE(premultiply_rgba(nullptr, 2, 2, 12));
+    EXPECT_FALSE(premultiply_rgba(px, 2, 2, 7));
+    EXPECT_FALSE(unpremultiply_rgba(px, 0, 2, 12, true));
+}
+
 TEST(Convert, GreySwapAndRgbRgba) {
     const uint8_t rgba[] = {255, 255, 255, 0, 255, 0, 0, 9, 0, 255, 0, 9, 10, 20, 30, 40};
     uint8_t grey[4];

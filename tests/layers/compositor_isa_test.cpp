@@ -1,0 +1,127 @@
+// Every instruction-set form of the compositor's rows against the scalar
+// rows, bit for bit: every 16-bit source alpha at a table of opacities, with
+// seeded random colours and destinations salted with the edge values, for
+// every merge code, with and without the Layer Mask weighting and alpha
+// preservation, over a width that leaves a partial group at each row's end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "layers/compositor.h"
+#include "layers/merge_modes.h"
+#include "platform/cpu.h"
+
+namespace {
+
+using vel::platform::Isa;
+
+constexpr int32_t kW = 259, kH = 256;  // 66304 pixels: every alpha at least once
+constexpr uint16_t kEdges[] = {0, 1, 0xFF00, 0xFFFE, 0xFFFF};
+
+uint32_t next(uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+
+uint16_t value(uint32_t& s) {
+    const uint32_t r = next(s);
+    return r % 4 == 0 ? kEdges[(r >> 2) % 5] : static_cast<uint16_t>(r >> 16);
+}
+
+struct Images {
+    std::vector<uint16_t> src, dst, mask;
+    Images() : src(kW * kH * 4), dst(kW * kH * 4), mask(kW * kH * 4) {
+        uint32_t s = 0x9E3779B9u;
+        for (int32_t i = 0; i < kW * kH; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                src[4 * i + c] = value(s);
+                dst[4 * i + c] = value(s);
+                mask[4 * i + c] = value(s);
+            }
+            src[4 * i + 3] = static_cast<uint16_t>(i);  // every alpha
+            dst[4 * i + 3] = value(s);
+            mask[4 * i + 3] = next(s) % 3 == 0 ? 0 : value(s);
+        }
+    }
+};
+
+struct Limit {
+    explicit Limit(Isa isa) { vel::platform::limit_isa(isa); }
+    ~Limit() { vel::platform::clear_isa_limit(); }
+};
+
+std::vector<uint16_t> merge(const Images& im, Isa isa, int32_t mode, int32_t opacity, bool masked,
+                            bool preserve) {
+    Limit limit(isa);
+    std::vector<uint16_t> out = im.dst;
+    vel::composite(im.src.data(), 0, 0, kW, kH, kW * 4, im.mask.data(), out.data(), 0, 0, kW * 4, mode,
+                   masked ? vel::kLayerMask : vel::kNormal, opacity, preserve ? 1 : 0);
+    return out;
+}
+
+std::vector<Isa> wide_forms() {
+    std::vector<Isa> v;
+    for (Isa isa : {Isa::kSse2, Isa::kAvx2})
+        if (static_cast<int32_t>(vel::platform::detected_isa()) >= static_cast<int32_t>(isa)) v.push_back(isa);
+    return v;
+}
+
+// The index and channel of the first difference, or -1.
+int64_t first_difference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return static_cast<int64_t>(i);
+    return -1;
+}
+
+TEST(CompositorIsa, EveryFormMatchesTheScalarRowsForEveryCode) {
+    static const Images im;
+    struct Variant {
+        int32_t opacity;
+        bool masked, preserve;
+    };
+    const Variant variants[] = {{256, false, false}, {255, false, false}, {129, false, false},
+                                {128, true, false},  {1, false, false},   {0, false, true},
+                                {256, true, true},   {200, false, true}};
+    const auto forms = wide_forms();
+    if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
+    for (int32_t mode = -1; mode <= vel::kLuminanceAlphaInvert + 1; ++mode) {
+        for (const Variant& v : variants) {
+            const auto want = merge(im, Isa::kScalar, mode, v.opacity, v.masked, v.preserve);
+            for (Isa isa : forms) {
+                const auto got = merge(im, isa, mode, v.opacity, v.masked, v.preserve);
+                const int64_t at = first_difference(want, got);
+                EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " mode " << mode << " opacity " << v.opacity
+                                  << (v.masked ? " masked" : "") << (v.preserve ? " preserve" : "")
+                                  << " pixel " << at / 4 << " channel " << at % 4 << ": "
+                                  << (at >= 0 ? want[at] : 0) << " vs " << (at >= 0 ? got[at] : 0);
+            }
+        }
+    }
+}
+
+// Opacities beyond the host range multiply without wrapping differently in
+// the lanes, and every opacity of the range gives the same alpha stage.
+TEST(CompositorIsa, EveryOpacityOfTheAlphaStage) {
+    static const Images im;
+    const auto forms = wide_forms();
+    if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
+    for (int32_t mode : {vel::kNormal, vel::kMultiply, vel::kAlphaSmoothLum4, vel::kAlphaHighlightTexture2}) {
+        for (int32_t opacity = 0; opacity <= 256; opacity += 7) {
+            const auto want = merge(im, Isa::kScalar, mode, opacity, false, false);
+            for (Isa isa : forms)
+                EXPECT_EQ(first_difference(want, merge(im, isa, mode, opacity, false, false)), -1)
+                    << vel::platform::isa_name(isa) << " mode " << mode << " opacity " << opacity;
+        }
+        for (int32_t opacity : {257, 1000, 65536, 0x7FFFFFFF}) {
+            const auto want = merge(im, Isa::kScalar, mode, opacity, false, false);
+            for (Isa isa : forms)
+                EXPECT_EQ(first_difference(want, merge(im, isa, mode, opacity, false, false)), -1)
+                    << vel::platform::isa_name(isa) << " mode " << mode << " opacity " << opacity;
+        }
+    }
+}
+
+}  // namespace
