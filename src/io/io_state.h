@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "io/tablet.h"
+#include "platform/os/video.h"
 #include "platform/imaging/raster.h"
 
 namespace vel {
@@ -27,6 +28,7 @@ struct IoState {
     ImportBuffer new_rgba;
     char dir_info[kDirInfoCapacity] = {};
     TabletState tablet;
+    platform::VideoRecorder* recorder = nullptr;  // the open video file, if any
 };
 
 }  // namespace vel
