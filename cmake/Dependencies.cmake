@@ -23,3 +23,13 @@ if(NOT WIN32)
   find_package(Threads REQUIRED)
   target_link_libraries(vel_deps INTERFACE X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
 endif()
+
+# The interpreter of filter scripts: Lua 5.1, or LuaJIT (the same interface)
+# for native builds that want faster scripts.
+option(VEL_LUAJIT "Run filter scripts on LuaJIT instead of Lua 5.1" OFF)
+if(VEL_LUAJIT)
+  pkg_check_modules(LUA REQUIRED IMPORTED_TARGET luajit)
+else()
+  pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1)
+endif()
+target_link_libraries(vel_deps INTERFACE PkgConfig::LUA)

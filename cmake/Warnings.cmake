@@ -10,6 +10,10 @@ if(VEL_SANITIZE)
   target_compile_options(vel_flags INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(vel_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz targets instrument the whole engine for coverage.
+if(VEL_BUILD_FUZZ)
+  target_compile_options(vel_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 link_libraries(vel_flags)
 
 function(vel_apply_warnings target)

@@ -14,6 +14,11 @@ packages=(
   dpkg-dev nasm wine wine32:i386
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
   imagemagick
+  # Fuzzing: clang with libFuzzer and the sanitizer runtimes; debootstrap for
+  # the fresh-machine check.
+  clang libclang-rt-14-dev libomp-14-dev debootstrap
+  # Filter scripts: Lua 5.1, and LuaJIT for the optional faster native build.
+  liblua5.1-0-dev libluajit-5.1-dev
   # The peers the benchmarks measure the engine against.
   libpixman-1-dev libmypaint-dev
 )

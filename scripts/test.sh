@@ -10,6 +10,9 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
 
+# Every fuzz target for a short while, all at once, from its seed corpus.
+scripts/fuzz.sh all 25
+
 # The cross-built libraries are kept in build/windows-deps between runs.
 scripts/windows/build-deps.sh
 cmake --preset windows >/dev/null

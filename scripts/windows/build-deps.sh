@@ -44,28 +44,27 @@ stamp() { echo "$recipe" >"$prefix/.stamp-$1"; }
 
 codename() { . /etc/os-release && echo "$VERSION_CODENAME"; }
 
-# Enables source packages for this machine's release once, if no source line
-# is there yet.
+# Enables source packages once, if no source line is there yet, by mirroring
+# the machine's own binary package sources (same mirrors, suites and keys).
 sources_ready=0
 ensure_deb_src() {
   [ "$sources_ready" = 1 ] && return
-  local release
-  release="$(codename)"
   if ! grep -rqsE "^(deb-src|Types:.*deb-src)" /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    log "enabling Debian source packages for $release"
-    $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.sources >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $release $release-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $release-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+    log "enabling Debian source packages for $(codename)"
+    local f lines=""
+    for f in /etc/apt/sources.list.d/*.sources; do
+      if [ -f "$f" ] && grep -qE '^Types:(.* )?deb( .*)?$' "$f"; then
+        lines+="$(sed -E 's/^Types:.*/Types: deb-src/' "$f")"$'\n\n'
+      fi
+    done
+    if [ -n "$lines" ]; then
+      printf '%s' "$lines" | $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.sources >/dev/null
+    else
+      # One-line sources only (as a bare debootstrap leaves them).
+      for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        if [ -f "$f" ]; then sed -nE 's/^deb (.*)/deb-src \1/p' "$f"; fi
+      done | $SUDO tee /etc/apt/sources.list.d/velcore-deb-src.list >/dev/null
+    fi
   fi
   $SUDO apt-get update -qq >&2
   sources_ready=1

@@ -139,5 +139,46 @@ TEST(Interchange, EngineReadsWhatTheIndependentWriterMade) {
     VEL_DeleteNewRGBA();
 }
 
+// Layouts beyond the ones the engine writes: ink separations of either depth
+// interleaved or in planes, deep RGB, palette PSD. The reference is the
+// independent reader's own decoding, or (for the palette file, which that
+// reader cannot read back) the picture it was written from.
+TEST(Interchange, EngineReadsOtherValidLayouts) {
+    NEED_MAGICK();
+    struct Case {
+        const char* name;
+        const char* options;
+        bool reference_from_file;
+        int32_t tolerance;
+    };
+    const Case cases[] = {
+        {"cmyk8.tif", "-colorspace CMYK -depth 8", true, 2},
+        {"cmyk16.tif", "-colorspace CMYK -depth 16", true, 2},
+        {"cmyk16planes.tif", "-colorspace CMYK -depth 16 -interlace plane", true, 2},
+        {"cmyk8lzw.tif", "-colorspace CMYK -depth 8 -compress lzw", true, 2},
+        {"rgb16.tif", "-depth 16", false, 0},
+        {"palette.psd", "-type Palette", false, 0},
+    };
+    const std::string source = scratch("layout-source.png");
+    ASSERT_TRUE(run_magick("-size 24x16 gradient:red-blue -swirl 90 -colors 32 -depth 8 '" + source + "'"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch(std::string("layout-") + c.name);
+        ASSERT_TRUE(run_magick("'" + source + "' " + c.options + " '" + path + "'"));
+        ASSERT_EQ(VEL_ReadFromFile(path.c_str()), 1);
+        ASSERT_EQ(VEL_GetNewRGBAWidth(), 24);
+        ASSERT_EQ(VEL_GetNewRGBAHeight(), 16);
+        std::vector<uint8_t> ours(24 * 16 * 4);
+        VEL_GetNewRGBA32(ours.data());
+        std::string reference = source;
+        if (c.reference_from_file) {
+            reference = scratch(std::string("layout-plain-") + c.name + ".png");
+            ASSERT_TRUE(run_magick("'" + path + "' -colorspace sRGB -depth 8 '" + reference + "'"));
+        }
+        EXPECT_LE(worst_difference(ours, magick_rgba(reference)), c.tolerance);
+    }
+    VEL_DeleteNewRGBA();
+}
+
 }  // namespace
 }  // namespace vel

@@ -85,6 +85,8 @@
     X(VEL_IPLFreeDstBuffer32)          \
     X(VEL_IPLPhotoPop)                 \
     X(VEL_IPLImageProcess)             \
+    X(VEL_LuaFilterRun)                \
+    X(VEL_SetStartDir)                 \
     X(VEL_SetBlendStrength)            \
     X(VEL_CopyBlendBufferSurface)      \
     X(VEL_FilterBlendBuffer)           \

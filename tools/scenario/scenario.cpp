@@ -425,6 +425,7 @@ const Step kSteps[] = {
     {"run lengths", run_lengths},
     {"photo pop", photo_pop},
     {"named effects", named_effects},
+    {"lua filters", lua_filters},
     {"undo levels", undo_levels},
     {"strokes and undo", strokes_and_undo},
     {"host utilities", host_utilities},

@@ -47,3 +47,6 @@ struct Step {
 
 extern const Step kSteps[];
 extern const std::size_t kStepCount;
+
+// Steps that live in their own files (steps_<area>.cpp).
+void lua_filters(const Api& api, Digest& digest);

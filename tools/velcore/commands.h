@@ -15,6 +15,7 @@ int cmd_convert(int argc, char** argv);
 int cmd_filter(int argc, char** argv);
 int cmd_effects(int argc, char** argv);
 int cmd_render(int argc, char** argv);
+int cmd_lua(int argc, char** argv);
 
 // Renders the whole canvas at zoom n/d through the engine's view and writes it
 // as a 24-bit PNG; false when the view is empty or the file was not written.

@@ -11,7 +11,8 @@
 
 #include "commands.h"
 #include "effect_catalog.h"
-#include "host_io.h"
+#include "filter_document.h"
+#include "options.h"
 #include "velcore.h"
 
 namespace {
@@ -27,22 +28,6 @@ struct FilterArgs {
     int32_t seed = 0;
     const char* path = "";
 };
-
-bool parse_int(const char* text, int32_t& out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
-// "--s3" style options: the option's prefix and its 1-based index.
-bool indexed_option(const char* arg, const char* prefix, int count, int& index) {
-    const size_t n = std::strlen(prefix);
-    if (std::strncmp(arg, prefix, n) != 0 || arg[n] < '1' || arg[n] > '0' + count || arg[n + 1]) return false;
-    index = arg[n] - '1';
-    return true;
-}
 
 // The catalogue's settings for the effect named first, if it has them.
 void start_from_defaults(int argc, char** argv, FilterArgs& a) {
@@ -114,35 +99,16 @@ int cmd_filter(int argc, char** argv) {
     }
     if (!find_effect_defaults(a.name))
         std::fprintf(stderr, "velcore filter: '%s' is not in the effect list; running it as given\n", a.name);
-    int32_t w = 0, h = 0;
-    if (!read_image(a.in, w, h)) {
-        std::fprintf(stderr, "velcore filter: cannot read '%s'\n", a.in);
-        return 1;
-    }
-    const int32_t dpi = VEL_GetDPIFromFile(a.in);
-    VEL_CreateImage(nullptr, w, h, 16, 0);
-    VEL_CreateLayer(2, w, h);
-    VEL_SetLayerOptions(2, 1, 0, 100, "Normal");
-    load_import_into(2, w, h);
-    VEL_DeleteNewRGBA();
-    VEL_SetLayer(2);
-    VEL_IPLAllocSrcBuffer32();
-    VEL_IPLAllocDstBuffer32();
+    FilterDocument d;
+    if (!open_filter_document("filter", a.in, d)) return 1;
     VEL_IPLImageProcess(0, a.name, a.seed, a.slider[0], a.slider[1], a.slider[2], a.slider[3], a.slider[4],
                         a.slider[5], a.style[0], a.style[1], a.flag[0], a.flag[1], a.flag[2], a.flag[3],
                         a.flag[4], a.flag[5], a.rgb[0], a.rgb[1], a.rgb[2], a.path);
-    VEL_IPLFreeSrcBuffer32();
-    VEL_IPLFreeDstBuffer32();
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    VEL_GetRGBA32Layer(rgba.data(), w * 4, 2);
-    const bool ok = write_rgba_by_extension(a.out, rgba, w, h, dpi);
+    const bool ok = write_filter_document("filter", a.out, d);
     const std::string error = VEL_GetLastError();
     VEL_DeleteImage();
-    if (!ok) {
-        std::fprintf(stderr, "velcore filter: cannot write '%s'\n", a.out);
-        return 1;
-    }
-    std::printf("%s: %s -> %s (%d x %d)%s%s\n", a.name, a.in, a.out, w, h, error.empty() ? "" : ", ",
+    if (!ok) return 1;
+    std::printf("%s: %s -> %s (%d x %d)%s%s\n", a.name, a.in, a.out, d.w, d.h, error.empty() ? "" : ", ",
                 error.c_str());
     return 0;
 }

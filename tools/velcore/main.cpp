@@ -15,6 +15,8 @@ const Command kCommands[] = {
     {"effects", "effects                 list the effects with the settings they start from", cmd_effects},
     {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
      cmd_render},
+    {"lua", "lua SCRIPT IN OUT [--slider1..--slider6 N --flag1..--flag6 N --style1 N --style2 N --start-dir D]",
+     cmd_lua},
 };
 
 void usage() {

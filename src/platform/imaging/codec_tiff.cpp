@@ -71,6 +71,11 @@ TIFF* open_memory(MemoryFile& m) {
     return tif;
 }
 
+bool is_cmyk(TIFF* tif) {
+    uint16_t photometric = 0;
+    return TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_SEPARATED;
+}
+
 // Stripped 8-bit RGB, RGBA and grey are read line by line as stored: the
 // RGBA interface would premultiply unassociated alpha.
 bool read_plain_lines(TIFF* tif, Raster& out) {
@@ -108,6 +113,55 @@ bool read_plain_lines(TIFF* tif, Raster& out) {
     return true;
 }
 
+// CMYK ink (8 or 16 bits, interleaved or in planes, an optional fifth sample
+// as alpha) line by line: the RGBA interface takes only 8-bit interleaved
+// ink. Each colour is (255 - ink) scaled by (255 - black), as that interface
+// converts, from the high byte of 16-bit samples.
+bool read_cmyk_lines(TIFF* tif, Raster& out) {
+    uint16_t bits = 0, samples = 0, planar = 0, photometric = 0, inkset = INKSET_CMYK;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkset);
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_SEPARATED ||
+        inkset != INKSET_CMYK || samples < 4 || (bits != 8 && bits != 16) || TIFFIsTiled(tif) ||
+        orientation != ORIENTATION_TOPLEFT)
+        return false;
+    const bool planes = planar == PLANARCONFIG_SEPARATE;
+    const uint32_t used = samples >= 5 ? 5 : 4;
+    const std::size_t sample_bytes = bits / 8;
+    const std::size_t step = planes ? sample_bytes : sample_bytes * samples;
+    const tmsize_t line_bytes = TIFFScanlineSize(tif);
+    if (line_bytes < static_cast<tmsize_t>(out.width * step)) return false;
+    HeapVector<uint8_t> lines(static_cast<std::size_t>(line_bytes) * (planes ? used : 1));
+    // The high byte of a sample: little-endian in memory after libtiff's swab.
+    const std::size_t high = sample_bytes == 2 ? 1 : 0;
+    for (int32_t y = 0; y < out.height; ++y) {
+        if (planes) {
+            for (uint32_t c = 0; c < used; ++c)
+                if (TIFFReadScanline(tif, lines.data() + c * static_cast<std::size_t>(line_bytes),
+                                     static_cast<uint32_t>(y), static_cast<uint16_t>(c)) != 1)
+                    return false;
+        } else if (TIFFReadScanline(tif, lines.data(), static_cast<uint32_t>(y), 0) != 1) {
+            return false;
+        }
+        auto ink = [&](int32_t x, uint32_t c) -> uint32_t {
+            const std::size_t at =
+                planes ? c * static_cast<std::size_t>(line_bytes) + x * step : x * step + c * sample_bytes;
+            return lines[at + high];
+        };
+        uint8_t* p = out.row(y);
+        for (int32_t x = 0; x < out.width; ++x, p += 4) {
+            const uint32_t k = 255 - ink(x, 3);
+            for (uint32_t c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(k * (255 - ink(x, c)) / 255);
+            p[3] = used == 5 ? static_cast<uint8_t>(ink(x, 4)) : 255;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool decode_tiff(const uint8_t* data, std::size_t size, Raster& out) {
@@ -120,12 +174,12 @@ bool decode_tiff(const uint8_t* data, std::size_t size, Raster& out) {
     uint32_t w = 0, h = 0;
     char message[1024] = {};
     bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) &&
-              acceptable_size(w, h) && TIFFRGBAImageOK(tif, message) &&
+              acceptable_size(w, h) && (TIFFRGBAImageOK(tif, message) || is_cmyk(tif)) &&
               out.allocate(static_cast<int32_t>(w), static_cast<int32_t>(h), 4);
     // Other layouts go through the RGBA interface, which gives packed
     // A<<24 | B<<16 | G<<8 | R: R, G, B, A in memory on the little-endian
     // machines the engine runs on.
-    ok = ok && (read_plain_lines(tif, out) ||
+    ok = ok && (read_plain_lines(tif, out) || read_cmyk_lines(tif, out) ||
                 TIFFReadRGBAImageOriented(tif, w, h, reinterpret_cast<uint32_t*>(out.pixels),
                                           ORIENTATION_TOPLEFT, 0));
     if (!ok) out.release();

@@ -80,39 +80,36 @@ FileType guess_file_type(const char* path) {
     return guess_file_type(data.data(), data.size());
 }
 
-bool read_image_rgba(const char* path, Raster& out, FileType* type) {
+bool decode_image_rgba(const uint8_t* data, std::size_t size, Raster& out, FileType* type) {
     out.release();
-    if (type) *type = FileType::Unknown;
-    HeapVector<uint8_t> data;
-    if (!detail::read_file(path, data)) return false;
-    const FileType t = guess_file_type(data.data(), data.size());
+    const FileType t = guess_file_type(data, size);
     if (type) *type = t;
     bool ok = false;
     try {
         switch (t) {
             case FileType::Png:
-                ok = detail::decode_png(data.data(), data.size(), out);
+                ok = detail::decode_png(data, size, out);
                 break;
             case FileType::Jpeg:
-                ok = detail::decode_jpeg(data.data(), data.size(), out);
+                ok = detail::decode_jpeg(data, size, out);
                 break;
             case FileType::Tiff:
-                ok = detail::decode_tiff(data.data(), data.size(), out);
+                ok = detail::decode_tiff(data, size, out);
                 break;
             case FileType::Gif:
-                ok = detail::decode_gif(data.data(), data.size(), out);
+                ok = detail::decode_gif(data, size, out);
                 break;
             case FileType::Bmp:
-                ok = detail::decode_bmp(data.data(), data.size(), out);
+                ok = detail::decode_bmp(data, size, out);
                 break;
             case FileType::Pcx:
-                ok = detail::decode_pcx(data.data(), data.size(), out);
+                ok = detail::decode_pcx(data, size, out);
                 break;
             case FileType::Psd:
-                ok = detail::decode_psd(data.data(), data.size(), out);
+                ok = detail::decode_psd(data, size, out);
                 break;
             case FileType::Tga:
-                ok = detail::decode_tga(data.data(), data.size(), out);
+                ok = detail::decode_tga(data, size, out);
                 break;
             default:
                 ok = false;
@@ -126,6 +123,14 @@ bool read_image_rgba(const char* path, Raster& out, FileType* type) {
         return false;
     }
     return true;
+}
+
+bool read_image_rgba(const char* path, Raster& out, FileType* type) {
+    out.release();
+    if (type) *type = FileType::Unknown;
+    HeapVector<uint8_t> data;
+    if (!detail::read_file(path, data)) return false;
+    return decode_image_rgba(data.data(), data.size(), out, type);
 }
 
 bool read_image_info(const char* path, ImageInfo& out) {

@@ -50,6 +50,8 @@ FileType guess_file_type(const uint8_t* head, std::size_t bytes);
 // Reads any supported raster file into an RGBA raster (4 bytes R, G, B, A,
 // packed rows). Metafiles are not rasters: they fail here (see read_metafile).
 bool read_image_rgba(const char* path, Raster& out, FileType* type = nullptr);
+// The same for a file's bytes already in memory.
+bool decode_image_rgba(const uint8_t* data, std::size_t size, Raster& out, FileType* type = nullptr);
 
 // Size and resolution of a BMP, JPEG, PNG, TIFF (first image) or PSD file.
 bool read_image_info(const char* path, ImageInfo& out);

@@ -1,0 +1,43 @@
+// What a running script shows and asks of the person at the machine: a message
+// box, the Escape key, a line of debugger output. A host with its own user
+// interface (or a test) installs hooks that take these over on every target;
+// without hooks the operating system's services answer: on Windows a real
+// modal box, the asynchronous key state and the debugger; on POSIX the box goes
+// to standard error, Escape is never pressed and debugger lines go to standard
+// error only when the host asks for them.
+#pragma once
+
+#include <cstddef>
+
+namespace vel::platform {
+
+struct DialogHooks {
+    void (*message_box)(void* user, const char* text, const char* caption) = nullptr;
+    bool (*escape_pressed)(void* user) = nullptr;  // pressed since the previous query
+    void (*debug_output)(void* user, const char* text) = nullptr;
+    void* user = nullptr;
+};
+
+// Replaces the installed hooks (a default-made DialogHooks removes them all).
+void set_dialog_hooks(const DialogHooks& hooks);
+
+// On POSIX, whether debugger lines go to standard error (off at load). Windows
+// always hands them to the debugger, which costs nothing when none listens.
+void set_debug_output_to_standard_error(bool on);
+bool debug_output_to_standard_error();
+
+// The longest text a message box shows; longer texts are cut (never inside a
+// UTF-8 sequence).
+inline constexpr std::size_t kMessageBoxTextLimit = 2047;
+
+// How many of the first `length` bytes of `text` to keep so that at most
+// `limit` remain and no UTF-8 sequence is split.
+std::size_t cut_length(const char* text, std::size_t length, std::size_t limit);
+
+// A modal box with an OK button and no owner window.
+void message_box(const char* text, const char* caption);
+// 1 when Escape was pressed since the previous query.
+bool escape_pressed();
+void debugger_output(const char* text);
+
+}  // namespace vel::platform
