@@ -24,6 +24,21 @@ if(NOT WIN32)
   target_link_libraries(vel_deps INTERFACE X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
 endif()
 
+# Text: FreeType rasterises every glyph on both targets; on POSIX fontconfig
+# finds the installed faces (Windows asks GDI for them instead).
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+target_link_libraries(vel_deps INTERFACE PkgConfig::FREETYPE)
+if(NOT WIN32)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  target_link_libraries(vel_deps INTERFACE PkgConfig::FONTCONFIG)
+endif()
+# The free sans face built into the engine as the fallback when a requested
+# face is missing (fonts-dejavu-core), the same file for every target.
+find_file(VEL_FALLBACK_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/text/fallback_font.cpp PROPERTIES
+  COMPILE_DEFINITIONS "VEL_FALLBACK_FONT=\"${VEL_FALLBACK_FONT}\"" OBJECT_DEPENDS "${VEL_FALLBACK_FONT}")
+
 # The interpreter of filter scripts: Lua 5.1, or LuaJIT (the same interface)
 # for native builds that want faster scripts.
 option(VEL_LUAJIT "Run filter scripts on LuaJIT instead of Lua 5.1" OFF)

@@ -13,6 +13,8 @@ packages=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev
   dpkg-dev nasm wine wine32:i386
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libimagequant-dev
+  # Text: the rasteriser, the face lookup and the shipped fallback face.
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   imagemagick
   # Fuzzing: clang with libFuzzer and the sanitizer runtimes; debootstrap for
   # the fresh-machine check.
@@ -20,7 +22,7 @@ packages=(
   # Filter scripts: Lua 5.1, and LuaJIT for the optional faster native build.
   liblua5.1-0-dev libluajit-5.1-dev
   # The peers the benchmarks measure the engine against.
-  libpixman-1-dev libmypaint-dev
+  libpixman-1-dev libmypaint-dev libvips-dev
 )
 
 missing=()

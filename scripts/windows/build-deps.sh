@@ -2,7 +2,7 @@
 # Cross-builds the engine's third-party libraries for 32-bit Windows, as static
 # archives, from the distribution's own packages:
 #   zlib from libz-mingw-w64-dev; libpng, libjpeg-turbo, libtiff, giflib,
-#   libimagequant and Lua 5.1 from their Debian source packages (apt-get
+#   libimagequant, FreeType and Lua 5.1 from their Debian source packages (apt-get
 #   source, after enabling the deb-src line of this machine's release);
 #   GoogleTest from /usr/src/googletest, for the tests.
 # Everything lands in one prefix that cmake/toolchain-mingw-i686.cmake searches.
@@ -180,6 +180,18 @@ build_libimagequant() {
   pc_file imagequant "$(cat "$src/version.txt")" "-limagequant" ""
 }
 
+build_freetype() {
+  local src
+  src="$(unpack freetype)"
+  # Outlines only: the engine hands FreeType plain font files, so the optional
+  # compressed-font and colour-glyph helpers stay out. Its own copy of zlib
+  # would clash with ours at link time, so gzip support is switched off.
+  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
+    "$src/include/freetype/config/ftoption.h"
+  cmake_build freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
 build_lua() {
   local src
   src="$(unpack lua5.1)"
@@ -201,7 +213,7 @@ build_googletest() {
 mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$sources" "$work"
 current=""
 trap 'echo "build-deps: building $current failed; its log is under $work" >&2' ERR
-for lib in zlib libpng libjpeg libtiff giflib libimagequant lua googletest; do
+for lib in zlib libpng libjpeg libtiff giflib libimagequant freetype lua googletest; do
   if stamp_current "$lib"; then
     continue
   fi

@@ -9,6 +9,7 @@
 
 #include "core/random.h"
 #include "filters/processing_buffers.h"
+#include "filters/text.h"
 #include "history/history.h"
 #include "io/io_state.h"
 #include "layers/layer_table.h"
@@ -63,6 +64,7 @@ struct Engine {
     History history;
     MaskState mask;
     ProcessingBuffers ipl;
+    TextState text;
     IoState io;
     ScriptState script;
 };

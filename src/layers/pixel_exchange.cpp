@@ -20,9 +20,11 @@ T* row_at(T* base, int32_t stride, int32_t row) {
     return reinterpret_cast<T*>(reinterpret_cast<Byte*>(base) + static_cast<std::ptrdiff_t>(row) * stride);
 }
 
-// A layer as the RGBA32 loaders see it: its own width, height and pitch, cut
-// to the canvas so that the weight (indexed by canvas position) stays inside
-// the mask and the texture map.
+// A layer as the RGBA32 loaders see it: its own width, height and pitch. A
+// weighted load is cut to the canvas so that the weight (indexed by canvas
+// position) stays inside the mask and the texture map; an unweighted one
+// reaches the whole layer, so a layer rebuilt at another size than the
+// canvas can be stored in full.
 struct LoadTarget {
     uint16_t* px = nullptr;
     int32_t w = 0, h = 0;
@@ -30,11 +32,11 @@ struct LoadTarget {
     bool lock = false;
 };
 
-bool load_target(Engine& e, int32_t slot, LoadTarget& t) {
+bool load_target(Engine& e, int32_t slot, bool to_canvas, LoadTarget& t) {
     LayerSlot* s = slot_with_pixels(e.layers, slot);
     if (!s) return false;
-    t.w = std::min(s->width, e.doc.W);
-    t.h = std::min(s->height, e.doc.H);
+    t.w = to_canvas ? std::min(s->width, e.doc.W) : s->width;
+    t.h = to_canvas ? std::min(s->height, e.doc.H) : s->height;
     t.pitch = s->pitch;
     t.lock = s->alphaLock != 0;
     t.px = s->pixels.data();
@@ -85,7 +87,11 @@ MaskTextureWeight mask_texture_weight(const Engine& e) {
 
 uint16_t* canvas_plane(Engine& e, int32_t slot) {
     LayerSlot* s = slot_with_pixels(e.layers, slot);
-    if (!s || e.doc.pixel_count() == 0 || s->pixels.size() < e.doc.pixel_count() * 4) return nullptr;
+    // The shape must match, not only the amount of memory: a 200 x 300 layer
+    // holds as many pixels as a 300 x 200 canvas, but its rows are elsewhere.
+    if (!s || e.doc.pixel_count() == 0 || s->width != e.doc.W || s->height != e.doc.H ||
+        s->pitch != e.doc.layer_stride || s->pixels.size() < e.doc.pixel_count() * 4)
+        return nullptr;
     return s->pixels.data();
 }
 
@@ -108,9 +114,9 @@ void get_rgba64_layer_rect(Engine& e, uint16_t* dst, int32_t stride, int32_t slo
 
 void load_rgba32_layer(Engine& e, const uint8_t* src, int32_t stride, int32_t slot, int32_t x, int32_t y,
                        int32_t w, int32_t h, bool weighted) {
-    LoadTarget t;
-    if (!src || !load_target(e, slot, t)) return;
     const MaskTextureWeight weight = weight_for(e, weighted);
+    LoadTarget t;
+    if (!src || !load_target(e, slot, weight.active(), t)) return;
     const bool lock = t.lock;
     if (!weight.active()) {
         for_block(t, e.doc.W, src, stride, x, y, w, h, [lock](uint16_t* d, const uint8_t* s, std::size_t) {
@@ -146,11 +152,11 @@ void load_rgba32_layer(Engine& e, const uint8_t* src, int32_t stride, int32_t sl
 
 void load_rgba32_layer_at_origin(Engine& e, const uint8_t* src, int32_t stride, int32_t slot, int32_t w,
                                  int32_t h, bool weighted, bool fill_empty) {
-    LoadTarget t;
-    if (!src || !load_target(e, slot, t)) return;
     const MaskTextureWeight weight = weight_for(e, weighted);
-    const bool lock = t.lock;
     const bool active = weight.active();
+    LoadTarget t;
+    if (!src || !load_target(e, slot, active, t)) return;
+    const bool lock = t.lock;
     for_block(t, e.doc.W, src, stride, 0, 0, w, h, [&](uint16_t* d, const uint8_t* s, std::size_t i) {
         const uint32_t W = active ? weight.at(i) : 65535u;
         if (W == 65535u) {
@@ -207,10 +213,13 @@ void load_rgb24_to_alpha(Engine& e, const uint8_t* src, int32_t stride, bool wei
 }
 
 int32_t get_rgba32_layer(Engine& e, uint8_t* dst, int32_t stride, int32_t slot) {
-    const uint16_t* plane = canvas_plane(e, slot);
-    if (!plane || !dst) return 0;
-    rgba64_to_8bit(plane, e.doc.layer_stride * 2, dst, stride, e.doc.W, e.doc.H, 4);
-    return e.doc.H;
+    // A layer of another size than the canvas (rebuilt by a geometry
+    // operation, before the host has resized the canvas) gives the part of it
+    // that lies on the canvas, read with its own row pitch.
+    LoadTarget t;
+    if (!dst || !load_target(e, slot, true, t)) return 0;
+    rgba64_to_8bit(t.px, static_cast<int32_t>(t.pitch * 2), dst, stride, t.w, t.h, 4);
+    return t.h;
 }
 
 void get_rgb24_layer(Engine& e, uint8_t* dst, int32_t stride, int32_t slot, bool from_alpha) {

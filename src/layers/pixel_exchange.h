@@ -35,7 +35,9 @@ void load_rgb24(Engine& e, const uint8_t* src, int32_t stride, bool weighted);
 void load_rgb24_to_alpha(Engine& e, const uint8_t* src, int32_t stride, bool weighted);
 
 // Readers: the canvas-sized layer to host buffers. The count results are the
-// canvas height, or 0 when the layer has no plane.
+// canvas height, or 0 when the layer has no plane. The RGBA32 reader takes a
+// layer of another size too: it converts the part on the canvas and counts
+// its rows; the others read nothing from such a layer.
 int32_t get_rgba32_layer(Engine& e, uint8_t* dst, int32_t stride, int32_t slot);
 // RGB24 from a layer's colour, or grey from its alpha.
 void get_rgb24_layer(Engine& e, uint8_t* dst, int32_t stride, int32_t slot, bool from_alpha);

@@ -25,13 +25,16 @@ class BumpMapDisplacement final : public Transform {
     BumpMapDisplacement(HeapBuffer<uint8_t> plane, int32_t w, int32_t h, float amount)
         : plane_(std::move(plane)), w_(w), h_(h), scale_(static_cast<double>(amount) / 512.0) {}
 
-    void map(double x, double y, double& sx, double& sy) const override {
-        const int64_t px = wrap(static_cast<int64_t>(std::floor(x)), w_);
-        const int64_t py = wrap(static_cast<int64_t>(std::floor(y)), h_);
-        const int32_t gx = at(wrap(px + 1, w_), py) - at(wrap(px - 1, w_), py);
-        const int32_t gy = at(px, wrap(py + 1, h_)) - at(px, wrap(py - 1, h_));
-        sx = x + scale_ * gx;
-        sy = y + scale_ * gy;
+    void map_row(double* xs, double* ys, int32_t n) const override {
+        for (int32_t i = 0; i < n; ++i) {
+            const double x = xs[i], y = ys[i];
+            const int64_t px = wrap(static_cast<int64_t>(std::floor(x)), w_);
+            const int64_t py = wrap(static_cast<int64_t>(std::floor(y)), h_);
+            const int32_t gx = at(wrap(px + 1, w_), py) - at(wrap(px - 1, w_), py);
+            const int32_t gy = at(px, wrap(py + 1, h_)) - at(px, wrap(py - 1, h_));
+            xs[i] = x + scale_ * gx;
+            ys[i] = y + scale_ * gy;
+        }
     }
 
   private:
@@ -45,6 +48,13 @@ class BumpMapDisplacement final : public Transform {
     int32_t w_, h_;
     double scale_;
 };
+
+// floor() of a value well inside int64's range, without a call into the C
+// library (the sampler takes two per pixel).
+inline int64_t floor_int(double v) {
+    const int64_t i = static_cast<int64_t>(v);
+    return static_cast<double>(i) > v ? i - 1 : i;
+}
 
 inline uint8_t background_channel(uint32_t background, int32_t c) {
     return static_cast<uint8_t>((background >> (8 * c)) & 255u);
@@ -72,38 +82,68 @@ bool add_bump_map_displacement_transform(int32_t width, int32_t height, float am
     return add_transform(std::make_unique<BumpMapDisplacement>(std::move(copy), plane_w, plane_h, amount));
 }
 
+bool map_positions(int32_t y, int32_t width, double* xs, double* ys) {
+    const auto& list = transform_list();
+    if (list.empty() || width <= 0 || !xs || !ys) return false;
+    for (int32_t x = 0; x < width; ++x) {
+        xs[x] = x;
+        ys[x] = y;
+    }
+    for (const auto& t : list) t->map_row(xs, ys, width);
+    return true;
+}
+
 bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_t src_stride, uint8_t* dst,
                        int32_t dst_stride, int32_t bpp, int32_t mode, uint32_t background) {
     const auto& list = transform_list();
     if (list.empty() || bpp > 4 || !detail::valid_raster(src, width, height, src_stride, bpp) ||
         !detail::valid_raster(dst, width, height, dst_stride, bpp))
         return false;
+    HeapBuffer<double> positions;
+    if (!positions.allocate(2 * static_cast<std::size_t>(width))) return false;
+    double* xs = positions.data();
+    double* ys = xs + width;
+    uint8_t back[4];
+    for (int32_t c = 0; c < 4; ++c) back[c] = background_channel(background, c);
     auto texel = [&](int64_t x, int64_t y, int32_t c) -> double {
-        if (x < 0 || y < 0 || x >= width || y >= height) return background_channel(background, c);
+        if (x < 0 || y < 0 || x >= width || y >= height) return back[c];
         return src[y * src_stride + x * bpp + c];
     };
     for (int32_t y = 0; y < height; ++y) {
+        map_positions(y, width, xs, ys);
         uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dst_stride;
         for (int32_t x = 0; x < width; ++x, d += bpp) {
-            double sx = x, sy = y;
-            for (const auto& t : list) t->map(sx, sy, sx, sy);
-            if (!(std::isfinite(sx) && std::isfinite(sy)) || std::fabs(sx) > 1e9 || std::fabs(sy) > 1e9) {
-                for (int32_t c = 0; c < bpp; ++c) d[c] = background_channel(background, c);
+            const double sx = xs[x], sy = ys[x];
+            // Also refuses NaN: every comparison with it is false.
+            if (!(sx > -1e9 && sx < 1e9 && sy > -1e9 && sy < 1e9)) {
+                for (int32_t c = 0; c < bpp; ++c) d[c] = back[c];
                 continue;
             }
             if (mode == 0) {
-                const int64_t ix = static_cast<int64_t>(std::floor(sx + 0.5));
-                const int64_t iy = static_cast<int64_t>(std::floor(sy + 0.5));
+                const int64_t ix = floor_int(sx + 0.5);
+                const int64_t iy = floor_int(sy + 0.5);
                 for (int32_t c = 0; c < bpp; ++c) d[c] = static_cast<uint8_t>(texel(ix, iy, c));
                 continue;
             }
-            const double fx = std::floor(sx), fy = std::floor(sy);
-            const int64_t x0 = static_cast<int64_t>(fx), y0 = static_cast<int64_t>(fy);
+            const int64_t x0 = floor_int(sx), y0 = floor_int(sy);
+            const double fx = static_cast<double>(x0), fy = static_cast<double>(y0);
             const double ax = sx - fx, ay = sy - fy;
+            const double bx = 1.0 - ax, by = 1.0 - ay;
+            if (x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height) {
+                // Inside: the four texels straight from the rows.
+                const uint8_t* p = src + y0 * src_stride + x0 * bpp;
+                const uint8_t* q = p + src_stride;
+                for (int32_t c = 0; c < bpp; ++c) {
+                    const double top = p[c] * bx + p[c + bpp] * ax;
+                    const double bottom = q[c] * bx + q[c + bpp] * ax;
+                    d[c] = static_cast<uint8_t>(top * by + bottom * ay + 0.5);
+                }
+                continue;
+            }
             for (int32_t c = 0; c < bpp; ++c) {
-                const double top = texel(x0, y0, c) * (1.0 - ax) + texel(x0 + 1, y0, c) * ax;
-                const double bottom = texel(x0, y0 + 1, c) * (1.0 - ax) + texel(x0 + 1, y0 + 1, c) * ax;
-                d[c] = static_cast<uint8_t>(top * (1.0 - ay) + bottom * ay + 0.5);
+                const double top = texel(x0, y0, c) * bx + texel(x0 + 1, y0, c) * ax;
+                const double bottom = texel(x0, y0 + 1, c) * bx + texel(x0 + 1, y0 + 1, c) * ax;
+                d[c] = static_cast<uint8_t>(top * by + bottom * ay + 0.5);
             }
         }
     }

@@ -79,9 +79,11 @@ TEST(DrawKernels, RectangleAndEllipseAreClipped) {
 class Shift final : public Transform {
   public:
     Shift(double dx, double dy) : dx_(dx), dy_(dy) {}
-    void map(double x, double y, double& sx, double& sy) const override {
-        sx = x + dx_;
-        sy = y + dy_;
+    void map_row(double* xs, double* ys, int32_t n) const override {
+        for (int32_t i = 0; i < n; ++i) {
+            xs[i] += dx_;
+            ys[i] += dy_;
+        }
     }
 
   private:
