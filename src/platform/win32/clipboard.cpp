@@ -8,10 +8,20 @@
 namespace vel::platform {
 namespace {
 
+// Another program may hold the clipboard for a moment (a clipboard manager
+// copying what was just put there): a few short retries, then give up.
+bool open_clipboard() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (OpenClipboard(nullptr)) return true;
+        Sleep(5);
+    }
+    return false;
+}
+
 // Opens the clipboard with no owner window and closes it on the way out,
 // whatever happens in between.
 struct OpenClipboardScope {
-    bool open = OpenClipboard(nullptr) != 0;
+    bool open = open_clipboard();
     ~OpenClipboardScope() {
         if (open) CloseClipboard();
     }
