@@ -32,6 +32,16 @@ struct CoreState {
     Rng rng;
 };
 
+// The part of a host rectangle that lies on the canvas: the canvas position
+// of its first pixel, that pixel's offset inside the rectangle, and the size
+// of the part (0 x 0 when nothing of the rectangle is on the canvas).
+struct CanvasClip {
+    int32_t x = 0, y = 0;
+    int32_t dx = 0, dy = 0;
+    int32_t w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
 // Document parameters, set by create and resize.
 struct Document {
     void* owner = nullptr;
@@ -49,10 +59,24 @@ struct Document {
     int32_t view_width = 0, view_height = 0;
 
     std::size_t pixel_count() const { return static_cast<std::size_t>(W) * static_cast<std::size_t>(H); }
-    // True when (x, y, w, h) is a non-empty rectangle inside the canvas.
-    bool rect_inside_canvas(int32_t x, int32_t y, int32_t w, int32_t h) const {
-        if (w <= 0 || h <= 0 || x < 0 || y < 0) return false;
-        return int64_t{x} + w <= W && int64_t{y} + h <= H;
+    // Clips the rectangle (x, y, w, h) to the canvas. Worked in 64 bits, so
+    // sides and positions near the int32 limits cannot overflow; a side of 0 or
+    // less gives an empty part. The offsets of a non-empty part are below w
+    // and h, so they fit.
+    CanvasClip clip_to_canvas(int32_t x, int32_t y, int32_t w, int32_t h) const {
+        CanvasClip c;
+        if (w <= 0 || h <= 0) return c;
+        const int64_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+        const int64_t x1 = int64_t{x} + w < W ? int64_t{x} + w : W;
+        const int64_t y1 = int64_t{y} + h < H ? int64_t{y} + h : H;
+        if (x1 <= x0 || y1 <= y0) return c;
+        c.x = static_cast<int32_t>(x0);
+        c.y = static_cast<int32_t>(y0);
+        c.dx = static_cast<int32_t>(x0 - x);
+        c.dy = static_cast<int32_t>(y0 - y);
+        c.w = static_cast<int32_t>(x1 - x0);
+        c.h = static_cast<int32_t>(y1 - y0);
+        return c;
     }
 };
 

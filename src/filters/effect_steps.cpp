@@ -7,6 +7,7 @@
 #include "filters/processing_buffers.h"
 #include "paint/alpha_utilities.h"
 #include "platform/imaging/kernels.h"
+#include "platform/script_fx/script_effects.h"
 
 namespace vel {
 
@@ -71,6 +72,20 @@ void EffectRun::tile(const uint8_t* t, int32_t tw, int32_t th, uint8_t* x) {
     for (int32_t tx = 0; tx < w; tx += tw)
         for (int32_t ty = 0; ty < h; ty += th)
             imaging::overlay(t, tw, th, tw * 4, x, w, h, stride, tx, ty, 4);
+}
+
+bool EffectRun::numbered(uint8_t* x, int32_t xw, int32_t xh, int32_t number,
+                         std::initializer_list<NumberedValue> values, bool swapped) {
+    if (!script_fx::initialize()) return false;
+    bool ok = false;
+    if (script_fx::add_effect(number, 1)) {
+        for (const NumberedValue& v : values) script_fx::set_effect_value(0, v.index, v.value);
+        if (swapped) imaging::swap_rb(x, xw, xh, xw * 4);
+        ok = script_fx::execute_on_image(x, xw, xh);
+        if (swapped && ok) imaging::swap_rb(x, xw, xh, xw * 4);
+    }
+    script_fx::finish();
+    return ok;
 }
 
 uint8_t* EffectRun::S24() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "filters/builtin_filters.h"
 #include "filters/effect_dispatcher.h"
@@ -15,6 +16,12 @@
 namespace vel {
 
 struct Engine;
+
+// One value of a numbered effect: [index] = value.
+struct NumberedValue {
+    int32_t index;
+    int32_t value;
+};
 
 class EffectRun {
   public:
@@ -63,6 +70,13 @@ class EffectRun {
     // tile T over X: the tw x th tile laid from (0, 0) across the canvas;
     // zero-sized tiles lay nothing.
     void tile(const uint8_t* t, int32_t tw, int32_t th, uint8_t* x);
+
+    // numbered effect N on X (xw x xh 4-byte pixels) through the script-effect
+    // layer: one session, the values set in the order listed. Swapped runs
+    // exchange bytes 0 and 2 before, and again after a successful run (the
+    // layer works in B, G, R, A). False when the layer refuses or fails.
+    bool numbered(uint8_t* x, int32_t xw, int32_t xh, int32_t number,
+                  std::initializer_list<NumberedValue> values, bool swapped);
 
     // The RGB24 pair, allocated on first use: S24 filled from the current
     // layer's colours, D24 undefined until written. Freed after the effect.

@@ -7,12 +7,12 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "filters/builtin_filters.h"
+#include "filters/pattern_render.h"
 #include "filters/processing_buffers.h"
 #include "platform/imaging/adjust.h"
 #include "platform/imaging/blur.h"
 #include "platform/imaging/kernels.h"
 #include "platform/imaging/transform.h"
-#include "platform/script_fx/script_effects.h"
 #include "velcore.h"
 
 namespace vel {
@@ -22,27 +22,16 @@ namespace {
 // Pattern script rendered by our script-effect layer and tiled over the
 // texture, made opaque. False when the script does not load or render.
 bool render_tiled_pattern(const char* path, uint8_t* texture, int32_t w, int32_t h) {
-    if (!path || !script_fx::initialize()) return false;
-    bool rendered = false;
     HeapBuffer<uint8_t> pattern;
-    if (script_fx::load_script_from_file(path)) {
-        script_fx::PatternHeader header;
-        const bool ready = script_fx::init_buffers() && script_fx::read_script_header_from_file(path, header);
-        const int32_t pw = header.width(), ph = header.height();
-        if (ready && pw > 0 && ph > 0 &&
-            pattern.allocate(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4) &&
-            script_fx::execute_script(pattern.data())) {
-            imaging::swap_rb(pattern.data(), pw, ph, pw * 4);
-            for (int32_t y = 0; y < h; y += ph)
-                for (int32_t x = 0; x < w; x += pw)
-                    imaging::overlay(pattern.data(), pw, ph, pw * 4, texture, w, h, w * 4, x, y, 4);
-            const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-            for (std::size_t i = 0; i < count; ++i) texture[i * 4 + 3] = 255;
-            rendered = true;
-        }
-    }
-    script_fx::finish();
-    return rendered;
+    int32_t pw = 0, ph = 0;
+    if (!render_pattern_script(path, pattern, pw, ph)) return false;
+    imaging::swap_rb(pattern.data(), pw, ph, pw * 4);
+    for (int32_t y = 0; y < h; y += ph)
+        for (int32_t x = 0; x < w; x += pw)
+            imaging::overlay(pattern.data(), pw, ph, pw * 4, texture, w, h, w * 4, x, y, 4);
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    for (std::size_t i = 0; i < count; ++i) texture[i * 4 + 3] = 255;
+    return true;
 }
 
 }  // namespace

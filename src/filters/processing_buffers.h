@@ -18,6 +18,16 @@ struct ProcessingBuffers {
     int32_t height = 0;
     FilterParams filter_params;  // the last run of the built-in filter runner
 
+    // "Pattern Explorer" renders a script once per new path: the path it last
+    // rendered (NUL-terminated, absent at start) and that picture, RGBA32.
+    // Kept from one document to the next.
+    struct PatternCache {
+        HeapBuffer<char> path;
+        HeapBuffer<uint8_t> pixels;
+        int32_t width = 0;
+        int32_t height = 0;
+    } explorer;
+
     void release_all() {
         IPLSrcBuffer32.release();
         IPLDstBuffer32.release();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/arith.h"
 #include "core/engine.h"
 #include "layers/compositor.h"
 #include "layers/merge_modes.h"
@@ -20,20 +21,36 @@ void merge_layer(Engine& e, int32_t a, int32_t b) {
               mask ? kLayerMask : 0, s.opacity, 0);
 }
 
+namespace {
+
+// A host buffer of w x h RGBA64 pixels, packed: addressable, and with a row
+// pitch of 4 * w values (8 * w bytes) that the compositor and the copies can
+// be given.
+bool packed_rgba64_fits(int32_t w, int32_t h) {
+    std::size_t values = 0;
+    return w > 0 && w <= INT32_MAX / 8 && area_count(w, h, 8, values);
+}
+
+}  // namespace
+
 void merge_layer_into_rect(Engine& e, int32_t a, uint16_t* dst, int32_t x, int32_t y, int32_t w, int32_t h) {
     const uint16_t* src = canvas_plane(e, a);
-    // The compositor does not clip; a rectangle off the canvas would read
-    // outside the layer, so it is refused here.
-    if (!src || !dst || !e.doc.rect_inside_canvas(x, y, w, h)) return;
+    // The compositor does not clip: only the part of the rectangle on the
+    // canvas is laid into the matching part of the buffer.
+    const CanvasClip c = e.doc.clip_to_canvas(x, y, w, h);
+    if (!src || !dst || c.empty() || !packed_rgba64_fits(w, h)) return;
     const LayerSlot& s = e.layers.slots[a];
     const uint16_t* mask = merge_mask_for(e, a);
-    composite(src, x, y, w, h, e.doc.layer_stride, mask, dst, 0, 0, 4 * w, s.mode, mask ? kLayerMask : 0,
-              s.opacity, 0);
+    composite(src, c.x, c.y, c.w, c.h, e.doc.layer_stride, mask, dst, c.dx, c.dy, 4 * w, s.mode,
+              mask ? kLayerMask : 0, s.opacity, 0);
 }
 
 void merge_rect(Engine& e, uint16_t* dst, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!dst || !e.doc.rect_inside_canvas(x, y, w, h)) return;
-    std::memset(dst, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 8);
+    const CanvasClip c = e.doc.clip_to_canvas(x, y, w, h);
+    if (!dst || c.empty() || !packed_rgba64_fits(w, h)) return;
+    for (int32_t j = 0; j < c.h; ++j)
+        std::memset(dst + (static_cast<std::size_t>(c.dy + j) * static_cast<std::size_t>(w) + c.dx) * 4, 0,
+                    static_cast<std::size_t>(c.w) * 8);
     // The background is copied, not blended, and only when shown exactly.
     if (e.layers.slots[kBackgroundSlot].visible == 1)
         get_rgba64_layer_rect(e, dst, 8 * w, kBackgroundSlot, x, y, w, h);

@@ -103,12 +103,17 @@ uint16_t* current_canvas_plane(Engine& e) {
 void get_rgba64_layer_rect(Engine& e, uint16_t* dst, int32_t stride, int32_t slot, int32_t x, int32_t y,
                            int32_t w, int32_t h) {
     const uint16_t* plane = canvas_plane(e, slot);
-    if (!plane || !dst || !e.doc.rect_inside_canvas(x, y, w, h)) return;
-    for (int32_t r = 0; r < h; ++r) {
-        const uint16_t* row = plane +
-                              static_cast<std::size_t>(y + r) * static_cast<std::size_t>(e.doc.layer_stride) +
-                              static_cast<std::size_t>(x) * 4;
-        std::memcpy(row_at(dst, stride, r), row, static_cast<std::size_t>(w) * 8);
+    const CanvasClip c = e.doc.clip_to_canvas(x, y, w, h);
+    // The buffer spans h rows of `stride` bytes, which must be addressable.
+    const uint64_t span =
+        static_cast<uint64_t>(h) * static_cast<uint64_t>(stride < 0 ? -int64_t{stride} : stride);
+    if (!plane || !dst || c.empty() || span > static_cast<uint64_t>(PTRDIFF_MAX)) return;
+    for (int32_t r = 0; r < c.h; ++r) {
+        const uint16_t* row =
+            plane + static_cast<std::size_t>(c.y + r) * static_cast<std::size_t>(e.doc.layer_stride) +
+            static_cast<std::size_t>(c.x) * 4;
+        std::memcpy(row_at(dst, stride, c.dy + r) + static_cast<std::size_t>(c.dx) * 4, row,
+                    static_cast<std::size_t>(c.w) * 8);
     }
 }
 

@@ -17,7 +17,8 @@ uint16_t* canvas_plane(Engine& e, int32_t slot);
 uint16_t* current_canvas_plane(Engine& e);
 
 // Rows y .. y+h-1, columns x .. x+w-1 of a layer, unchanged, into an RGBA64
-// buffer. Rectangles off the canvas are refused.
+// buffer whose rows are `stride` bytes apart. Only the part of the rectangle on
+// the canvas is copied, into the matching part of the buffer.
 void get_rgba64_layer_rect(Engine& e, uint16_t* dst, int32_t stride, int32_t slot, int32_t x, int32_t y,
                            int32_t w, int32_t h);
 

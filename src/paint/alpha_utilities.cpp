@@ -19,18 +19,15 @@ std::size_t pixel_count(int32_t w, int32_t h) {
 
 void adjust_rgba32_by_mask_and_texture(Engine& e, uint8_t* buffer, int32_t x, int32_t y, int32_t w,
                                        int32_t h) {
-    const Document& d = e.doc;
     const MaskTextureWeight weight = mask_texture_weight(e);
-    if (!buffer || !weight.active() || w <= 0 || h <= 0) return;
-    // The part of the buffer over the canvas, in 64 bits so that far-off
-    // positions cannot overflow.
-    const int64_t j0 = std::max<int64_t>(0, -int64_t{y}), j1 = std::min<int64_t>(h, int64_t{d.H} - y);
-    const int64_t i0 = std::max<int64_t>(0, -int64_t{x}), i1 = std::min<int64_t>(w, int64_t{d.W} - x);
-    for (int64_t j = j0; j < j1; ++j) {
-        uint8_t* px = buffer + static_cast<std::size_t>(j * w + i0) * 4;
-        const std::size_t row = static_cast<std::size_t>(y + j) * static_cast<std::size_t>(d.W);
-        for (int64_t i = i0; i < i1; ++i, px += 4) {
-            const uint32_t q = weight.at(row + static_cast<std::size_t>(x + i));
+    const CanvasClip c = e.doc.clip_to_canvas(x, y, w, h);
+    std::size_t bytes = 0;
+    if (!buffer || !weight.active() || c.empty() || !area_count(w, h, 4, bytes)) return;
+    for (int32_t j = 0; j < c.h; ++j) {
+        uint8_t* px = buffer + (static_cast<std::size_t>(c.dy + j) * static_cast<std::size_t>(w) + c.dx) * 4;
+        const std::size_t row = static_cast<std::size_t>(c.y + j) * static_cast<std::size_t>(e.doc.W) + c.x;
+        for (int32_t i = 0; i < c.w; ++i, px += 4) {
+            const uint32_t q = weight.at(row + static_cast<std::size_t>(i));
             px[3] = static_cast<uint8_t>(trunc_i32((q / 65535.0) * px[3]));
         }
     }

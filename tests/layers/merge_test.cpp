@@ -93,18 +93,6 @@ TEST_F(Merge, AlphaBelow256ReadsAsTransparent) {
     EXPECT_EQ(VEL_GetColorAtMerged(0, 0), 0xFF0000);
 }
 
-TEST_F(Merge, RectanglesOffTheCanvasAreRefused) {
-    uint16_t* a = layer(2);
-    fill(a, 65280, 65280, 65280, 65535);
-    std::vector<uint16_t> out(4 * 4 * 4, 0xAAAA);
-    VEL_MergeLayerIntoRect(2, out.data(), kW - 2, 0, 4, 4);
-    VEL_MergeRect(out.data(), -1, 0, 2, 2);
-    VEL_MergeLayerIntoRect(2, nullptr, 0, 0, 1, 1);
-    for (uint16_t v : out) ASSERT_EQ(v, 0xAAAA);
-    VEL_MergeLayerIntoRect(2, out.data(), kW - 4, kH - 4, 4, 4);
-    EXPECT_PIXEL(&out[15 * 4], 65280, 65280, 65280, 65535);
-}
-
 // A Layer Mask slot made smaller than the canvas cannot cover the merged
 // rectangle: it must not pair (the merge would read past its plane), so the
 // layer beneath merges unmasked.

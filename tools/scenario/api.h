@@ -82,6 +82,13 @@
     X(VEL_IPLAllocSrcBuffer32)         \
     X(VEL_IPLAllocDstBuffer32)         \
     X(VEL_IPLFreeSrcBuffer32)          \
+    X(VEL_IPLResize)                   \
+    X(VEL_IPLRotateLeft)               \
+    X(VEL_IPLRotateRight)              \
+    X(VEL_IPLFlipVertical)             \
+    X(VEL_IPLFloodFill)                \
+    X(VEL_IPLGradient)                 \
+    X(VEL_IPLText)                     \
     X(VEL_IPLFreeDstBuffer32)          \
     X(VEL_IPLPhotoPop)                 \
     X(VEL_IPLImageProcess)             \

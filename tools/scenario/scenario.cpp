@@ -426,6 +426,7 @@ const Step kSteps[] = {
     {"photo pop", photo_pop},
     {"named effects", named_effects},
     {"lua filters", lua_filters},
+    {"geometry, fills and text", geometry_fills_text},
     {"undo levels", undo_levels},
     {"strokes and undo", strokes_and_undo},
     {"host utilities", host_utilities},

@@ -14,12 +14,27 @@ int cmd_demo(int argc, char** argv);
 int cmd_convert(int argc, char** argv);
 int cmd_filter(int argc, char** argv);
 int cmd_effects(int argc, char** argv);
+int cmd_sheet(int argc, char** argv);
 int cmd_render(int argc, char** argv);
+int cmd_pattern(int argc, char** argv);
+int cmd_resize(int argc, char** argv);
+int cmd_crop(int argc, char** argv);
+int cmd_rotate(int argc, char** argv);
+int cmd_flip(int argc, char** argv);
+int cmd_fill(int argc, char** argv);
+int cmd_gradient(int argc, char** argv);
+int cmd_text(int argc, char** argv);
 int cmd_lua(int argc, char** argv);
 
 // Renders the whole canvas at zoom n/d through the engine's view and writes it
 // as a 24-bit PNG; false when the view is empty or the file was not written.
 bool write_view_png(const char* path, int32_t canvas_w, int32_t canvas_h, int32_t zoom_n, int32_t zoom_d);
+
+// Every catalogued effect on a test picture (or the picture at `in`, when
+// given) in labelled tiles, written to `out`; pattern scripts are looked for
+// under `pattern_dir`. False when the picture cannot be read or the file not
+// written.
+bool write_contact_sheet(const char* out, const char* in, const char* pattern_dir);
 
 // Parts of the demo that live in their own files.
 void demo_image_brush();

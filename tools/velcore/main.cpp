@@ -13,10 +13,20 @@ const Command kCommands[] = {
     {"filter", "filter NAME IN OUT [--s1..--s6 N --st1 N --st2 N --f1..--f6 N]  run a named effect",
      cmd_filter},
     {"effects", "effects                 list the effects with the settings they start from", cmd_effects},
+    {"sheet", "sheet OUT.png [--in IMAGE] [--patterns DIR]  every effect on a test picture, labelled",
+     cmd_sheet},
     {"render", "render OUT.png [--zoom N/D] [--trace F] [--mask F] IMAGE [--opacity P] [--mode M]...",
      cmd_render},
+    {"pattern", "pattern FILE OUT.png [--size W H]  render a pattern script tiled over a canvas", cmd_pattern},
     {"lua", "lua SCRIPT IN OUT [--slider1..--slider6 N --flag1..--flag6 N --style1 N --style2 N --start-dir D]",
      cmd_lua},
+    {"resize", "resize IN OUT W H [--filter NAME]   resample with a named filter (default Bicubic)", cmd_resize},
+    {"crop", "crop IN OUT X0 Y0 X1 Y1           keep a rectangle", cmd_crop},
+    {"rotate", "rotate IN OUT left|right          a quarter turn", cmd_rotate},
+    {"flip", "flip IN OUT horizontal|vertical   mirror", cmd_flip},
+    {"fill", "fill IN OUT X Y R,G,B [--tolerance N] [--mode NAME]   the fill tool at a point", cmd_fill},
+    {"gradient", "gradient IN OUT X0 Y0 X1 Y1 R,G,B... [--type Linear|Radial]   merge a gradient", cmd_gradient},
+    {"text", "text IN OUT X Y TEXT [--rgb R,G,B]   draw anti-aliased text", cmd_text},
 };
 
 void usage() {

@@ -4,6 +4,7 @@
 
 #include "platform/imaging/kernel_checks.h"
 #include "platform/imaging/kernels.h"
+#include "platform/imaging/levels.h"
 
 namespace vel::imaging {
 
@@ -19,8 +20,7 @@ bool to_grayscale8(const uint8_t* src, int32_t w, int32_t h, int32_t src_stride,
         const uint8_t* p = src + offset(y, src_stride);
         uint8_t* o = dst + offset(y, dst_stride);
         for (int32_t x = 0; x < w; ++x, p += step) {
-            const uint32_t v = 77u * p[0] + 150u * p[1] + 29u * p[2] + 128u;
-            o[x] = static_cast<uint8_t>(v >> 8);
+            o[x] = static_cast<uint8_t>(luma8(p[0], p[1], p[2]));
         }
     }
     return true;
