@@ -23,6 +23,9 @@ packages=(
   liblua5.1-0-dev libluajit-5.1-dev
   # The peers the benchmarks measure the engine against.
   libpixman-1-dev libmypaint-dev libvips-dev
+  # Devices: the X11 clipboard and screen, scanning, PDF documents, and the
+  # independent programs their tests check against.
+  libx11-dev libsane-dev libhpdf-dev xvfb xclip x11-apps sane-utils ffmpeg poppler-utils
 )
 
 missing=()

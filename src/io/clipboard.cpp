@@ -48,16 +48,6 @@ void put_on_clipboard(const uint8_t* rgba, int32_t width, int32_t height) {
     platform::clipboard_write_bitmap(static_cast<std::size_t>(bytes), write_outgoing, &o);
 }
 
-// Makes the import buffer hold the bitmap; it changes only when the bitmap's
-// size can be read.
-bool read_into_import_buffer(const uint8_t* dib, std::size_t size, void* context) {
-    ImportBuffer& buffer = *static_cast<ImportBuffer*>(context);
-    int32_t w = 0, h = 0;
-    if (!imaging::dib_size(dib, size, w, h)) return false;
-    if (!create_new_rgba(buffer, w, h)) return false;
-    return imaging::dib_to_rgba(dib, size, 255, buffer.pixels());
-}
-
 bool have_canvas(const Engine& e) {
     return e.doc.W > 0 && e.doc.H > 0 && e.layers.current;
 }
@@ -170,7 +160,7 @@ void rgba32_to_clipboard(Engine& e, uint8_t* pixels, int32_t width, int32_t heig
 }
 
 int32_t from_clipboard(Engine& e) {
-    return platform::clipboard_read_bitmap(read_into_import_buffer, &e.io.new_rgba) ? 1 : 0;
+    return platform::clipboard_read_bitmap(import_bitmap, &e.io.new_rgba) ? 1 : 0;
 }
 
 int32_t from_clipboard_into(Engine& e, int32_t x, int32_t y, int32_t centred) {
@@ -249,7 +239,7 @@ void from_clipboard_into_ex2(Engine& e, int32_t x, int32_t y, int32_t size, int3
 }
 
 int32_t screen_capture(Engine& e) {
-    return platform::capture_screen(read_into_import_buffer, &e.io.new_rgba) ? 1 : 0;
+    return platform::capture_screen(import_bitmap, &e.io.new_rgba) ? 1 : 0;
 }
 
 int32_t screen_capture_into(Engine& e) {

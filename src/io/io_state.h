@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "io/tablet.h"
-#include "platform/os/video.h"
 #include "platform/imaging/raster.h"
+#include "platform/os/video.h"
 
 namespace vel {
 
