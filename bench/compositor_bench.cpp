@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <pixman.h>
@@ -73,7 +74,7 @@ const vel::platform::Isa kIsas[] = {vel::platform::Isa::kScalar, vel::platform::
                                     vel::platform::Isa::kAvx2};
 
 // range(0): index into kModes; range(1): source coverage; range(2): index
-// into kIsas (the engine runs the widest form up to it).
+// into kIsas (the engine runs the widest form up to it); range(3): threads.
 void BM_MergeLayer(benchmark::State& state) {
     Document& d = document();
     const vel::platform::Isa isa = kIsas[state.range(2)];
@@ -82,6 +83,7 @@ void BM_MergeLayer(benchmark::State& state) {
         return;
     }
     vel::platform::limit_isa(isa);
+    VEL_SetThreadCount(static_cast<int32_t>(state.range(3)));
     const char* mode = kModes[state.range(0)];
     VEL_SetLayerOptions(2, 1, 0, 100, mode);
     d.source(static_cast<int>(state.range(1)));
@@ -93,12 +95,16 @@ void BM_MergeLayer(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     vel::platform::clear_isa_limit();
+    VEL_SetThreadCount(1);
     state.SetLabel(std::string(mode) + (state.range(1) ? ", half transparent, " : ", mostly opaque, ") +
-                   vel::platform::isa_name(isa));
+                   vel::platform::isa_name(isa) + ", " + std::to_string(state.range(3)) + " threads");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels));
 }
 BENCHMARK(BM_MergeLayer)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1, 2}, {1}})
+    ->Args({0, 0, 2, 4})
+    ->Args({0, 1, 2, 4})
+    ->Args({2, 1, 2, 4})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,7 +1,8 @@
 // Speed of the artistic, grey-plane, transform and warp kernels on a
 // 4000 x 3000 canvas at the values the effects pass with every slider at its
-// middle. Items per second are pixels. The spin transform and the perspective
-// warp run beside libvips (one thread) on the same maps in the same run.
+// middle. Items per second are pixels of wall-clock time (libvips works in a
+// worker thread). The spin transform and the perspective warp run beside
+// libvips (one thread) on the same maps in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -154,7 +155,7 @@ void BM_Effect(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels));
 }
-BENCHMARK(BM_Effect)->DenseRange(0, static_cast<int>(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Effect)->DenseRange(0, static_cast<int>(std::size(kCases)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef VEL_BENCH_WITH_VIPS
 
@@ -266,7 +267,7 @@ void BM_SpinVipsMapim(benchmark::State& state) {
     state.SetLabel("Spin, libvips mapim");
     vips_mapim_with(state, index);
 }
-BENCHMARK(BM_SpinVipsMapim)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpinVipsMapim)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PerspectiveVipsMapim(benchmark::State& state) {
     static const QuadPoint s[4] = {{0, kH - 1}, {0, 0}, {kW - 1, 0}, {kW - 1, kH - 1}};
@@ -274,7 +275,7 @@ void BM_PerspectiveVipsMapim(benchmark::State& state) {
     state.SetLabel("Perspective, libvips mapim");
     vips_mapim_with(state, index);
 }
-BENCHMARK(BM_PerspectiveVipsMapim)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerspectiveVipsMapim)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StretchVipsAffine(benchmark::State& state) {
     state.SetLabel("Stretch, libvips affine");
@@ -289,7 +290,7 @@ void BM_StretchVipsAffine(benchmark::State& state) {
     vips_area_unref(VIPS_AREA(area));
     g_object_unref(bilinear);
 }
-BENCHMARK(BM_StretchVipsAffine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchVipsAffine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #endif
 

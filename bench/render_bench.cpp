@@ -8,7 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include <pixman.h>
+
 #include "core/engine.h"
+#include "platform/cpu.h"
 #include "velcore.h"
 
 namespace {
@@ -62,8 +65,21 @@ void ensure_document(int32_t layers, bool mixed) {
     g_mixed = mixed;
 }
 
-// Args: layers, mixed modes, scale case (0 1:1, 1 reduce by 2, 2 enlarge by 3), tint.
+// Args: layers, mixed modes, scale case (0 1:1, 1 reduce by 2, 2 enlarge by 3), tint,
+// instruction set (0 scalar, 1 SSE2, 2 AVX2, 3 the widest the processor has),
+// threads.
 void BM_Render(benchmark::State& state) {
+    const vel::platform::Isa kIsas[] = {vel::platform::Isa::kScalar, vel::platform::Isa::kSse2,
+                                        vel::platform::Isa::kAvx2};
+    if (state.range(4) < 3) {
+        const vel::platform::Isa isa = kIsas[state.range(4)];
+        if (vel::platform::detected_isa() < isa) {
+            state.SkipWithError("instruction set not available");
+            return;
+        }
+        vel::platform::limit_isa(isa);
+    }
+    VEL_SetThreadCount(static_cast<int32_t>(state.range(5)));
     const int32_t layers = static_cast<int32_t>(state.range(0));
     ensure_document(layers, state.range(1) != 0);
     const int32_t scale = static_cast<int32_t>(state.range(2));
@@ -88,6 +104,47 @@ void BM_Render(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     VEL_DisplayMask(0);
+    vel::platform::clear_isa_limit();
+    VEL_SetThreadCount(1);
+}
+
+// The peer: pixman laying `layers - 1` premultiplied 8-bit layers of the same
+// view size over an opaque background with OVER, then converting to 24-bit.
+void BM_PixmanStack(benchmark::State& state) {
+    const int32_t layers = static_cast<int32_t>(state.range(0));
+    const std::size_t n = static_cast<std::size_t>(kViewW) * kViewH;
+    std::vector<std::vector<uint32_t>> planes(static_cast<std::size_t>(layers), std::vector<uint32_t>(n));
+    for (int32_t l = 0; l < layers; ++l)
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint32_t h = hash(static_cast<uint32_t>(i) + static_cast<uint32_t>(l) * 977u);
+            const uint32_t a =
+                l == 0 ? 255u
+                       : ((hash(static_cast<uint32_t>(i / 64 + l * 131)) & 3) == 0 ? 0u : 0x40u | (h >> 26));
+            uint32_t c = a << 24;
+            for (int k = 0; k < 3; ++k) c |= ((h >> (8 * k) & 0xFFu) * a / 255u) << (8 * k);
+            planes[static_cast<std::size_t>(l)][i] = c;
+        }
+    std::vector<pixman_image_t*> images;
+    for (auto& p : planes)
+        images.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kViewW, kViewH, p.data(), kViewW * 4));
+    std::vector<uint32_t> out(n);
+    std::vector<uint8_t> view(n * 3);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kViewW, kViewH, out.data(), kViewW * 4);
+    pixman_image_t* rgb = pixman_image_create_bits(PIXMAN_r8g8b8, kViewW, kViewH,
+                                                   reinterpret_cast<uint32_t*>(view.data()), kViewW * 3);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, images[0], nullptr, dst, 0, 0, 0, 0, 0, 0, kViewW, kViewH);
+        for (int32_t l = 1; l < layers; ++l)
+            pixman_image_composite32(PIXMAN_OP_OVER, images[static_cast<std::size_t>(l)], nullptr, dst, 0, 0,
+                                     0, 0, 0, 0, kViewW, kViewH);
+        pixman_image_composite32(PIXMAN_OP_SRC, dst, nullptr, rgb, 0, 0, 0, 0, 0, 0, kViewW, kViewH);
+        benchmark::ClobberMemory();
+    }
+    for (pixman_image_t* i : images) pixman_image_unref(i);
+    pixman_image_unref(dst);
+    pixman_image_unref(rgb);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // A plain read of the same layers over the 1:1 view's rectangle.
@@ -114,6 +171,16 @@ void BM_StreamRead(benchmark::State& state) {
 // Each stack's streaming read runs right before its renders, so every
 // document is built once.
 int main(int argc, char** argv) {
+    // Background + 8 Normal layers at 1:1 by instruction set, beside pixman.
+    for (int isa : {0, 1, 2, 4})
+        benchmark::RegisterBenchmark("BM_Render", BM_Render)
+            ->Args({9, 0, 0, 0, isa == 4 ? 2 : isa, isa == 4 ? 4 : 1})
+            ->ArgNames({"layers", "mixed", "scale", "tint", "isa", "threads"})
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PixmanStack", BM_PixmanStack)
+        ->Args({9})
+        ->ArgNames({"layers"})
+        ->Unit(benchmark::kMillisecond);
     for (int layers : {1, 8, 32})
         for (int mixed : {0, 1}) {
             if (layers == 1 && mixed) continue;
@@ -124,8 +191,8 @@ int main(int argc, char** argv) {
             for (int scale : {0, 1, 2})
                 for (int tint : {0, 1})
                     benchmark::RegisterBenchmark("BM_Render", BM_Render)
-                        ->Args({layers, mixed, scale, tint})
-                        ->ArgNames({"layers", "mixed", "scale", "tint"})
+                        ->Args({layers, mixed, scale, tint, 3, 1})
+                        ->ArgNames({"layers", "mixed", "scale", "tint", "isa", "threads"})
                         ->Unit(benchmark::kMillisecond);
         }
     benchmark::Initialize(&argc, argv);

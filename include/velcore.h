@@ -385,6 +385,12 @@ VEL_API int32_t VEL_IsTwain(void);
 VEL_API int32_t VEL_TwainSelectSource(void);
 VEL_API int32_t VEL_TwainAcquire(void);
 
+/* Additions to the host interface */
+/* Lets merges, stroke commits and the view split their rows over `count`
+ * threads (1 to 64; other values give 1). The default is 1: the engine runs
+ * on the calling thread only. Results are the same for every count. */
+VEL_API void VEL_SetThreadCount(int32_t count);
+
 #ifdef __cplusplus
 }
 #endif

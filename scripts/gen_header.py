@@ -15,6 +15,17 @@ GROUP_TITLES = {
     "6.6": "Colour adjustment", "7.1": "Lua filters", "8.1": "Image files and the import buffer",
     "8.2": "Clipboard and screen capture", "8.3": "Tablet input",
     "8.4": "Video recording, PDF export and scanning",
+    "9.1": "Additions to the host interface",
+}
+
+# What an addition does, written above its prototype: a host written for the
+# original interface never calls these and gets the original behaviour.
+NOTES = {
+    "VEL_SetThreadCount": [
+        "Lets merges, stroke commits and the view split their rows over `count`",
+        "threads (1 to 64; other values give 1). The default is 1: the engine runs",
+        "on the calling thread only. Results are the same for every count.",
+    ],
 }
 
 def main(table, out):
@@ -54,6 +65,9 @@ def main(table, out):
     for g in sorted(groups, key=key):
         lines += ["", f"/* {GROUP_TITLES.get(g, g)} */"]
         for name, ret, params in groups[g]:
+            if name in NOTES:
+                lines += ["/* " + NOTES[name][0]] + [" * " + t for t in NOTES[name][1:]]
+                lines[-1] += " */"
             lines.append(f"VEL_API {ret} {name}({params});")
     lines += ["", "#ifdef __cplusplus", "}", "#endif", "", "#endif /* VELCORE_H */", ""]
     pathlib.Path(out).write_text("\n".join(lines), encoding="utf-8")

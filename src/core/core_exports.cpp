@@ -85,6 +85,10 @@ extern "C" VEL_API void VEL_SetRandomSeed(uint32_t seed) {
     c.rng.seed(seed);
 }
 
+extern "C" VEL_API void VEL_SetThreadCount(int32_t count) {
+    engine().core.thread_count = count >= 1 && count <= kMaxThreads ? count : 1;
+}
+
 extern "C" VEL_API int32_t VEL_GetWindowBackgroundColor(void) {
     return static_cast<int32_t>(platform::button_face_color());
 }

@@ -24,12 +24,18 @@ inline constexpr std::size_t kStartDirCapacity = 1024;
 inline constexpr int32_t kMaxCanvasSide = 10000;
 
 // Library-wide items: they live from load to unload.
+// The most threads a host may ask for.
+constexpr int32_t kMaxThreads = 64;
+
 struct CoreState {
     char last_error[kLastErrorCapacity] = {};
     uint8_t display_changed = 0;
     char start_dir[kStartDirCapacity] = {};
     int32_t random_seed = 0;
     Rng rng;
+    // Threads the compositor and the view may split their rows over; 1 (the
+    // default) keeps the engine on the host's thread.
+    int32_t thread_count = 1;
 };
 
 // The part of a host rectangle that lies on the canvas: the canvas position

@@ -3,12 +3,13 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/engine.h"
-#include "platform/heap.h"
 #include "layers/layer_table.h"
 #include "layers/pixel_exchange.h"
 #include "paint/alpha_utilities.h"
+#include "platform/heap.h"
 #include "platform/imaging/kernels.h"
 #include "platform/imaging/transform.h"
 #include "platform/imaging/warp.h"
@@ -32,7 +33,10 @@ bool usable_side(int64_t n) {
 }
 
 // Sides are 1 .. 10000 (checked by the callers), so the sizes cannot overflow.
+// A block of the same size is kept: the layers of a document usually share
+// one size, so one block serves them all.
 void allocate_or_throw(Raster& r, int32_t w, int32_t h) {
+    if (r.block && r.width == w && r.height == h) return;
     r.block.allocate_or_throw(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     r.pixels = r.block.data();
     r.width = w;
@@ -72,12 +76,12 @@ void store_layer(Engine& e, int32_t i, const Raster& block) {
 template <class Make>
 void for_each_document_layer(Engine& e, Make make) {
     const int32_t top = e.layers.top_index;
+    Raster old;
+    Raster out;
     for (int32_t i = kBackgroundSlot; i <= top && i < kLayerSlots; ++i) {
         LayerSlot* s = slot_with_pixels(e.layers, i);
         if (!s) continue;
-        Raster old;
         read_layer(*s, old);
-        Raster out;
         if (make(i, old, out)) store_layer(e, i, out);
     }
 }
@@ -198,7 +202,7 @@ void flip_layers(Engine& e, bool horizontal) {
         const bool ok = horizontal
                             ? imaging::flip_horizontal(old.pixels, old.width, old.height, old.stride, 4)
                             : imaging::flip_vertical(old.pixels, old.width * 4, old.height, old.stride);
-        if (ok) out = std::move(old);
+        if (ok) std::swap(out, old);
         return ok;
     });
 }

@@ -8,8 +8,8 @@
 // per-instruction-set file defines in its own anonymous namespace: the
 // instances are local to that file and the linker cannot swap one ISA's copy
 // for another's. V supplies the lane count kLanes, the vector types F (float),
-// I (int32, also the masks), U (uint32), D (double) and DI (int64, masks of
-// D), and sqrt(F).
+// I (int32, also the masks), U (uint32) and DH (double, half as many lanes),
+// sqrt(F), and the conversions lo, hi and join between U and DH.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,19 @@ struct Mixed {
     typename V::F Ao;
 };
 
+// uint32 to float as a cast rounds it, for any value: both halves convert
+// exactly and their sum is rounded once. (The processors convert signed
+// integers only; the source values reach 2^31 at absurd opacities.)
 template <class V>
 inline typename V::F to_float(typename V::U x) {
+    const typename V::U hi = x >> 16, lo = x & 0xFFFFu;
+    return __builtin_convertvector(reinterpret_cast<const typename V::I&>(hi), typename V::F) * 65536.0f +
+           __builtin_convertvector(reinterpret_cast<const typename V::I&>(lo), typename V::F);
+}
+
+// The same for values below 2^31 (destination channels, sums of channels).
+template <class V>
+inline typename V::F small_to_float(typename V::U x) {
     return __builtin_convertvector(reinterpret_cast<typename V::I&>(x), typename V::F);
 }
 
@@ -64,37 +75,31 @@ inline typename V::F clamp01(typename V::F v) {
     return v > 0.0f ? one : 0.0f;  // NaN fails the test and becomes 0
 }
 
-// Stage 1 of the Alpha Smooth Lum family, in double precision per lane.
+// Stage 1 of the Alpha Smooth Lum family, in double precision: each half of
+// the lanes at a time (V::lo, V::hi widen one half of the uint32 lanes to
+// doubles exactly, V::join truncates two halves below 2^31 back).
 template <class V>
-inline typename V::U limit16(typename V::D v) {
-    using DI = typename V::DI;
-    const DI big = v >= 65535.0;
-    const DI pos = v > 0.0;
-    const typename V::D cut = big ? 0.0 : (pos ? v : 0.0);
-    const typename V::I i = __builtin_convertvector(cut, typename V::I);
-    typename V::U out = reinterpret_cast<const typename V::U&>(i);
-    const typename V::I big32 = __builtin_convertvector(big, typename V::I);
-    return big32 ? 65535u : out;
-}
-
-template <class V>
-inline typename V::D to_double(typename V::U x) {
-    return __builtin_convertvector(reinterpret_cast<typename V::I&>(x), typename V::D);
+inline typename V::DH limit16(typename V::DH v) {
+    const typename V::DH low = v > 0.0 ? v : 0.0;  // NaN fails the test and becomes 0
+    return v >= 65535.0 ? 65535.0 : low;
 }
 
 template <class V>
 inline void smooth(Src<V>& s, uint32_t split, double lighten, double darken) {
     using U = typename V::U;
-    using D = typename V::D;
+    using DH = typename V::DH;
     const typename V::I up = s.u > split;
     // Each side's factor is computed in every lane; a lane uses its own side's.
-    const D f_up = to_double<V>(s.u - split) / lighten;
-    const D f_dn = to_double<V>(split - s.u) / darken;
+    const U du = s.u - split, dd = split - s.u;
+    const DH f_up[2] = {V::lo(du) / lighten, V::hi(du) / lighten};
+    const DH f_dn[2] = {V::lo(dd) / darken, V::hi(dd) / darken};
     U* ch[3] = {&s.r, &s.g, &s.b};
     for (U* c : ch) {
-        const D x = to_double<V>(*c);
-        const U lit = limit16<V>(x + to_double<V>(65535u - *c) * f_up);
-        const U dim = limit16<V>(x - x * f_dn);
+        const U rest = 65535u - *c;
+        const DH x[2] = {V::lo(*c), V::hi(*c)};
+        const DH y[2] = {V::lo(rest), V::hi(rest)};
+        const U lit = V::join(limit16<V>(x[0] + y[0] * f_up[0]), limit16<V>(x[1] + y[1] * f_up[1]));
+        const U dim = V::join(limit16<V>(x[0] - x[0] * f_dn[0]), limit16<V>(x[1] - x[1] * f_dn[1]));
         *c = up ? lit : dim;
     }
 }

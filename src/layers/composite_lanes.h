@@ -82,9 +82,9 @@ inline bool composite_group(const CompositeJob& job, const uint16_t* sp, const u
 
     if (!V::all(empty | ~active)) {
         Dst<V> dst;
-        dst.Da = to_float<V>(d4.c[3]) / 65535.0f;
+        dst.Da = small_to_float<V>(d4.c[3]) / 65535.0f;
         for (int i = 0; i < 3; ++i) {
-            const F dc = to_float<V>(d4.c[i]);
+            const F dc = small_to_float<V>(d4.c[i]);
             dst.Dc[i] = dc * dst.Da / 65280.0f;
             dst.d[i] = kStraight ? dc / 65280.0f : F{};
         }

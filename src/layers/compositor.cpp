@@ -1,5 +1,6 @@
 #include "layers/compositor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "layers/merge_modes.h"
 #include "platform/cpu.h"
 #include "platform/heap.h"
+#include "platform/os/threads.h"
 
 namespace vel {
 
@@ -88,7 +90,8 @@ CompositeRowsFn rows_for(int32_t code) {
 
 void composite(const uint16_t* source, int32_t src_x, int32_t src_y, int32_t width, int32_t height,
                int32_t src_pitch, const uint16_t* mask_layer, uint16_t* dest, int32_t dst_x, int32_t dst_y,
-               int32_t dst_pitch, int32_t mode, int32_t mask_mode, int32_t opacity, uint8_t preserve_alpha) {
+               int32_t dst_pitch, int32_t mode, int32_t mask_mode, int32_t opacity, uint8_t preserve_alpha,
+               int32_t threads) {
     if (width <= 0 || height <= 0) return;
     CompositeJob job;
     job.source = source;
@@ -103,7 +106,29 @@ void composite(const uint16_t* source, int32_t src_x, int32_t src_y, int32_t wid
     job.opacity = static_cast<uint32_t>(opacity);
     job.skip_transparent = skips_transparent_source(mode);
     job.preserve_alpha = preserve_alpha != 0;
-    rows_for(blend::canonical_mode(mode))(job, 0, height);
+    const CompositeRowsFn rows = rows_for(blend::canonical_mode(mode));
+    // Bands of whole rows, none shorter than kMinBandRows, so a small merge
+    // stays on the calling thread.
+    constexpr int32_t kMinBandRows = 16;
+    const int32_t bands = std::min(threads, height / kMinBandRows);
+    if (bands <= 1) {
+        rows(job, 0, height);
+        return;
+    }
+    struct Split {
+        const CompositeJob* job;
+        CompositeRowsFn rows;
+        int32_t bands;
+    } split{&job, rows, bands};
+    platform::run_in_parallel(
+        bands,
+        [](void* context, int32_t k) {
+            const Split& sp = *static_cast<const Split*>(context);
+            const int64_t h = sp.job->height;
+            sp.rows(*sp.job, static_cast<int32_t>(h * k / sp.bands),
+                    static_cast<int32_t>(h * (k + 1) / sp.bands));
+        },
+        &split);
 }
 
 void MergeRGBA32IntoLayer(Engine& e, const uint8_t* image, uint16_t* plane, int32_t mode, int32_t mask_mode,

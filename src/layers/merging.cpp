@@ -18,7 +18,7 @@ void merge_layer(Engine& e, int32_t a, int32_t b) {
     const LayerSlot& s = e.layers.slots[a];
     const uint16_t* mask = merge_mask_for(e, a);
     composite(src, 0, 0, e.doc.W, e.doc.H, e.doc.layer_stride, mask, dst, 0, 0, e.doc.layer_stride, s.mode,
-              mask ? kLayerMask : 0, s.opacity, 0);
+              mask ? kLayerMask : 0, s.opacity, 0, e.core.thread_count);
 }
 
 namespace {
@@ -42,7 +42,7 @@ void merge_layer_into_rect(Engine& e, int32_t a, uint16_t* dst, int32_t x, int32
     const LayerSlot& s = e.layers.slots[a];
     const uint16_t* mask = merge_mask_for(e, a);
     composite(src, c.x, c.y, c.w, c.h, e.doc.layer_stride, mask, dst, c.dx, c.dy, 4 * w, s.mode,
-              mask ? kLayerMask : 0, s.opacity, 0);
+              mask ? kLayerMask : 0, s.opacity, 0, e.core.thread_count);
 }
 
 void merge_rect(Engine& e, uint16_t* dst, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -261,6 +261,12 @@ void rgba64_to_8bit(const uint16_t* src, int32_t src_stride, uint8_t* dst, int32
     for (int32_t y = 0; y < h; ++y) {
         const uint16_t* s = row_at(src, src_stride, y);
         uint8_t* d = row_at(dst, dst_stride, y);
+        if (channels == 4) {
+            // Whole layers go through here: one flat loop the compiler vectorises.
+            const std::size_t n = static_cast<std::size_t>(w) * 4;
+            for (std::size_t i = 0; i < n; ++i) d[i] = to8(s[i]);
+            continue;
+        }
         for (int32_t x = 0; x < w; ++x, s += 4, d += channels)
             for (int32_t k = 0; k < channels; ++k) d[k] = to8(s[k]);
     }

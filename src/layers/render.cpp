@@ -8,20 +8,14 @@
 #include "core/engine.h"
 #include "layers/blend_modes.h"
 #include "layers/merge_modes.h"
+#include "layers/view_chunk.h"
+#include "platform/cpu.h"
+#include "platform/os/threads.h"
 
 namespace vel {
 namespace {
 
 constexpr int32_t kMaxViewEntries = 64;
-constexpr int32_t kChunk = 256;  // canvas pixels stacked together
-
-// One shown entry of the stack, lowest first.
-struct ViewEntry {
-    const uint16_t* pixels = nullptr;
-    const uint16_t* mask = nullptr;  // the next entry's plane when it is a shown Layer Mask
-    int32_t mode = 0;
-    uint32_t opacity = 0;
-};
 
 struct ViewList {
     ViewEntry entries[kMaxViewEntries];
@@ -29,24 +23,16 @@ struct ViewList {
     bool background = false;  // entry 0 is the background: always opaque, never masked
 };
 
-// The running result of one canvas pixel: either 16-bit integers or the
-// straight colour and alpha in single precision (colour 1 stands for 65280),
-// and which of the two holds the result. The floating form of an integer
-// result is made only when a blend needs it: most pixels never blend.
-struct Accumulator {
-    float c[3];
-    float a;
-    uint16_t i[4];
-    bool use_int;
+inline bool is_empty(const ViewChunk& acc, int32_t k) {
+    return acc.use_int[k] ? acc.i[3][k] == 0 : acc.a[k] == 0.0f;
+}
 
-    bool empty() const { return use_int ? i[3] == 0 : a == 0.0f; }
-    void to_float() {
-        if (!use_int) return;
-        for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(i[k]) / 65280.0f;
-        a = static_cast<float>(i[3]) / 65535.0f;
-        use_int = false;
-    }
-};
+inline void to_float(ViewChunk& acc, int32_t k) {
+    if (!acc.use_int[k]) return;
+    for (int c = 0; c < 3; ++c) acc.c[c][k] = static_cast<float>(acc.i[c][k]) / 65280.0f;
+    acc.a[k] = static_cast<float>(acc.i[3][k]) / 65535.0f;
+    acc.use_int[k] = 0;
+}
 
 // A plane the view reads at canvas positions must hold the whole canvas; a
 // slot sized otherwise is left out rather than read past its end.
@@ -79,21 +65,13 @@ void build_view_list(Engine& e, ViewList& list) {
     }
 }
 
-inline void take_integer(Accumulator& acc, uint32_t r, uint32_t g, uint32_t b, uint32_t u) {
-    acc.i[0] = static_cast<uint16_t>(r);
-    acc.i[1] = static_cast<uint16_t>(g);
-    acc.i[2] = static_cast<uint16_t>(b);
-    acc.i[3] = static_cast<uint16_t>(u);
-    acc.use_int = true;
+inline void take_integer(ViewChunk& acc, int32_t k, uint32_t r, uint32_t g, uint32_t b, uint32_t u) {
+    acc.i[0][k] = static_cast<uint16_t>(r);
+    acc.i[1][k] = static_cast<uint16_t>(g);
+    acc.i[2][k] = static_cast<uint16_t>(b);
+    acc.i[3][k] = static_cast<uint16_t>(u);
+    acc.use_int[k] = -1;
 }
-
-// The geometry of one stacked row: `count` canvas pixels starting at column
-// x0, `step` canvas columns apart.
-struct RowSpan {
-    int32_t x0;
-    int32_t step;
-    int32_t count;
-};
 
 // Lays one entry over a row of accumulators with the merge modes' per-mode
 // arithmetic, the mode fixed for the whole row: C is the code the arithmetic
@@ -102,7 +80,7 @@ struct RowSpan {
 // pixel counts as opaque and the mask is not read.
 template <int32_t C, bool kOpaque>
 void stack_row(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_row, const RowSpan& span,
-               Accumulator* acc) {
+               ViewChunk& acc) {
     constexpr int32_t kStage2 = blend::is_alpha_mode(C) ? kNormal : C;
     const bool skips_clear = skips_transparent_source(en.mode);
     const bool replaces = en.mode == kNormal;
@@ -121,46 +99,41 @@ void stack_row(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_ro
         }
         blend::Source src{p[0], p[1], p[2], (a * opacity) >> 8};
         const int32_t L = blend::stage1<C>(src);
-        Accumulator& out = acc[k];
-        if (out.empty()) {
-            if (blend::is_texturize(L)) {
-                out.i[0] = out.i[1] = out.i[2] = out.i[3] = 0;
-                out.use_int = true;
-            } else {
-                take_integer(out, src.r, src.g, src.b, src.u);
-            }
+        if (is_empty(acc, k)) {
+            if (blend::is_texturize(L))
+                take_integer(acc, k, 0, 0, 0, 0);
+            else
+                take_integer(acc, k, src.r, src.g, src.b, src.u);
             continue;
         }
         if (replaces && src.u >= 0xFF00u) {
             // An almost opaque Normal entry covers whatever lies below.
-            take_integer(out, src.r, src.g, src.b, 65535);
+            take_integer(acc, k, src.r, src.g, src.b, 65535);
             continue;
         }
         // A Texturize3 entry can only be the stroke in progress. Its commit
         // leaves the layer's colour as it is, so the view shows the colour
         // below unchanged too.
         if constexpr (C == kTexturize3) continue;
-        out.to_float();
+        to_float(acc, k);
         blend::Dest d;
-        d.Da = out.a;
+        d.Da = acc.a[k];
         for (int i = 0; i < 3; ++i) {
-            d.Dc[i] = out.c[i] * d.Da;
-            d.d[i] = out.c[i];
+            d.Dc[i] = acc.c[i][k] * d.Da;
+            d.d[i] = acc.c[i][k];
         }
         const float Sa = static_cast<float>(src.u) / 65535.0f;
         const blend::Blended b =
             (L == C) ? blend::stage2<kStage2>(src, Sa, d) : blend::stage2<kTexturize2>(src, Sa, d);
         // Nothing is rounded between entries: the running result stays in
         // single precision.
-        out.a = blend::clamp01(b.Ao);
-        for (int i = 0; i < 3; ++i) out.c[i] = blend::clamp01(b.X[i] / out.a);
+        acc.a[k] = blend::clamp01(b.Ao);
+        for (int i = 0; i < 3; ++i) acc.c[i][k] = blend::clamp01(b.X[i] / acc.a[k]);
     }
 }
 
-using RowFn = void (*)(const ViewEntry&, const uint16_t*, const uint16_t*, const RowSpan&, Accumulator*);
-
 template <bool kOpaque, int32_t... M>
-constexpr std::array<RowFn, sizeof...(M)> row_table(std::integer_sequence<int32_t, M...>) {
+constexpr std::array<ViewRowFn, sizeof...(M)> row_table(std::integer_sequence<int32_t, M...>) {
     return {&stack_row<blend::canonical_mode(M), kOpaque>...};
 }
 
@@ -168,19 +141,33 @@ constexpr auto kRows = row_table<false>(std::make_integer_sequence<int32_t, kLum
 constexpr auto kOpaqueRows =
     row_table<true>(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
 
-inline RowFn row_function(int32_t mode, bool opaque) {
-    const std::size_t code = static_cast<std::size_t>(blend::canonical_mode(mode));
-    return opaque ? kOpaqueRows[code] : kRows[code];
+}  // namespace
+
+ViewRowFn view_rows_scalar(int32_t code, bool opaque) {
+    const std::size_t at = static_cast<std::size_t>(code);
+    return opaque ? kOpaqueRows[at] : kRows[at];
+}
+
+namespace {
+
+// The widest form of the rows the processor runs; every form gives the
+// scalar rows' bits.
+inline ViewRowFn row_function(int32_t mode, bool opaque, platform::Isa isa) {
+    const int32_t code = blend::canonical_mode(mode);
+    ViewRowFn fn = nullptr;
+    if (isa >= platform::Isa::kAvx2) fn = view_rows_avx2(code, opaque);
+    if (!fn && isa >= platform::Isa::kSse2) fn = view_rows_sse2(code, opaque);
+    return fn ? fn : view_rows_scalar(code, opaque);
 }
 
 // The composed 16-bit pixel after the stack.
-inline void resolve(const Accumulator& acc, uint32_t px[4]) {
-    if (acc.use_int) {
-        for (int c = 0; c < 4; ++c) px[c] = acc.i[c];
+inline void resolve(const ViewChunk& acc, int32_t k, uint32_t px[4]) {
+    if (acc.use_int[k]) {
+        for (int c = 0; c < 4; ++c) px[c] = acc.i[c][k];
         return;
     }
-    for (int c = 0; c < 3; ++c) px[c] = static_cast<uint32_t>(acc.c[c] * 65280.0f);
-    px[3] = static_cast<uint32_t>(acc.a * 65535.0f);
+    for (int c = 0; c < 3; ++c) px[c] = static_cast<uint32_t>(acc.c[c][k] * 65280.0f);
+    px[3] = static_cast<uint32_t>(acc.a[k] * 65535.0f);
 }
 
 struct Finish {
@@ -224,11 +211,11 @@ inline void finish_pixel(const Finish& f, int32_t cx, uint32_t px[4], uint8_t ou
 // Finishes a stacked chunk into output columns from `c` on, each stacked pixel
 // written `repeat` times, never past column `cols`. Returns the next column.
 template <bool kTrace, bool kTint>
-int64_t finish_chunk(const Finish& f, const Accumulator* chunk, const RowSpan& span, int32_t repeat,
-                     int64_t c, int64_t cols, uint8_t* out) {
+int64_t finish_chunk(const Finish& f, const ViewChunk& chunk, const RowSpan& span, int32_t repeat, int64_t c,
+                     int64_t cols, uint8_t* out) {
     for (int32_t k = 0; k < span.count; ++k) {
         uint32_t px[4];
-        resolve(chunk[k], px);
+        resolve(chunk, k, px);
         uint8_t bgr[3];
         finish_pixel<kTrace, kTint>(f, span.x0 + k * span.step, px, bgr);
         if (repeat == 1) {
@@ -241,8 +228,90 @@ int64_t finish_chunk(const Finish& f, const Accumulator* chunk, const RowSpan& s
     return c;
 }
 
-using FinishFn = int64_t (*)(const Finish&, const Accumulator*, const RowSpan&, int32_t, int64_t, int64_t,
+using FinishFn = int64_t (*)(const Finish&, const ViewChunk&, const RowSpan&, int32_t, int64_t, int64_t,
                              uint8_t*);
+
+// One render's geometry and settings, shared by its bands of rows.
+struct ViewJob {
+    Engine* e;
+    const ViewList* list;
+    uint8_t* bitmap;
+    int32_t stride;
+    int32_t x0, y0, n, dv, step, repeat;
+    int64_t cols, rows = 0;
+    int32_t stacked, bands = 1;
+    platform::Isa isa;
+};
+
+// Output rows [first, last) of a render. Does nothing when the chunk cannot
+// be allocated.
+void render_rows(const ViewJob& job, int64_t first_row, int64_t last_row) {
+    Engine& e = *job.e;
+    const Document& d = e.doc;
+    const ViewList& list = *job.list;
+    uint8_t* const bitmap = job.bitmap;
+    const int32_t stride = job.stride, x0 = job.x0, y0 = job.y0, n = job.n, dv = job.dv, step = job.step,
+                  repeat = job.repeat, stacked = job.stacked;
+    const int64_t cols = job.cols;
+    const platform::Isa isa = job.isa;
+    HeapBuffer<ViewChunk> acc;
+    if (!acc.allocate(1)) return;
+    ViewChunk& chunk = acc[0];
+
+    const std::size_t pitch = static_cast<std::size_t>(d.layer_stride);
+    const std::size_t values = d.pixel_count() * 4;
+    const LayerSlot& trace = e.layers.slots[kTraceSlot];
+    const bool tracing = d.tracing_mode != 0 && holds_canvas(trace, values);
+    const bool tint =
+        e.mask.display && e.mask.enabled && e.mask.values && e.mask.values.size() >= d.pixel_count();
+
+    Finish fin{};
+    for (int c = 0; c < 3; ++c) {
+        fin.tint_a[c] = static_cast<uint32_t>(e.mask.tint_a[c]);
+        fin.tint_b[c] = static_cast<uint32_t>(e.mask.tint_b[c]);
+    }
+    fin.halve = e.mask.overlay_mode == 0;
+    const FinishFn finish = tracing ? (tint ? finish_chunk<true, true> : finish_chunk<true, false>)
+                                    : (tint ? finish_chunk<false, true> : finish_chunk<false, false>);
+
+    int32_t previous_cy = -1;
+    for (int64_t r = first_row; r < last_row; ++r) {
+        uint8_t* out = bitmap + static_cast<std::ptrdiff_t>(r) * stride;
+        const int32_t cy = y0 + static_cast<int32_t>(n == dv ? r : (n < dv ? r * dv : r / n));
+        if (cy == previous_cy) {
+            // An enlarged canvas row repeats: its output row is the same bytes.
+            std::memmove(out, out - stride, static_cast<std::size_t>(cols) * 3);
+            continue;
+        }
+        previous_cy = cy;
+        const std::size_t row_at = static_cast<std::size_t>(cy) * pitch;
+
+        fin.trace_row = tracing ? trace.pixels.data() + row_at : nullptr;
+        fin.mask_row =
+            tint ? e.mask.values.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(d.W)
+                 : nullptr;
+        fin.cy = cy;
+        // The row goes in chunks whose accumulators stay in the first-level
+        // cache while every entry is laid over them.
+        int64_t c = 0;
+        for (int32_t first = 0; first < stacked; first += kViewChunk) {
+            const RowSpan span{x0 + first * step, step, std::min(kViewChunk, stacked - first)};
+            for (int32_t k = 0; k < kViewChunk; ++k) {
+                chunk.use_int[k] = -1;
+                chunk.i[0][k] = chunk.i[1][k] = chunk.i[2][k] = chunk.i[3][k] = 0;
+                chunk.c[0][k] = chunk.c[1][k] = chunk.c[2][k] = chunk.a[k] = 0.0f;
+            }
+            for (int32_t i = 0; i < list.count; ++i) {
+                const ViewEntry& en = list.entries[i];
+                const uint16_t* row = en.pixels + row_at;
+                const bool opaque = i == 0 && list.background;
+                const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
+                row_function(en.mode, opaque, isa)(en, row, mask_row, span, chunk);
+            }
+            c = finish(fin, chunk, span, repeat, c, cols, out);
+        }
+    }
+}
 
 }  // namespace
 
@@ -285,62 +354,38 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
 
     ViewList list;
     build_view_list(e, list);
-    HeapBuffer<Accumulator> acc;
-    if (!acc.allocate(static_cast<std::size_t>(stacked))) return;
+    ViewJob job;
+    job.e = &e;
+    job.list = &list;
+    job.bitmap = bitmap;
+    job.stride = stride;
+    job.x0 = x0;
+    job.y0 = y0;
+    job.n = n;
+    job.dv = dv;
+    job.step = step;
+    job.repeat = repeat;
+    job.cols = cols;
+    job.stacked = stacked;
+    job.isa = platform::isa_level();
 
-    const std::size_t pitch = static_cast<std::size_t>(d.layer_stride);
-    const std::size_t values = d.pixel_count() * 4;
-    const LayerSlot& trace = e.layers.slots[kTraceSlot];
-    const bool tracing = d.tracing_mode != 0 && holds_canvas(trace, values);
-    const bool tint =
-        e.mask.display && e.mask.enabled && e.mask.values && e.mask.values.size() >= d.pixel_count();
-
-    Finish fin{};
-    for (int c = 0; c < 3; ++c) {
-        fin.tint_a[c] = static_cast<uint32_t>(e.mask.tint_a[c]);
-        fin.tint_b[c] = static_cast<uint32_t>(e.mask.tint_b[c]);
+    // Bands of output rows, each with its own chunk; a band starts its own
+    // run of repeated rows, so the bytes do not depend on the split.
+    constexpr int64_t kMinBandRows = 8;
+    const int32_t bands = static_cast<int32_t>(std::min<int64_t>(e.core.thread_count, rows / kMinBandRows));
+    if (bands <= 1) {
+        render_rows(job, 0, rows);
+        return;
     }
-    fin.halve = e.mask.overlay_mode == 0;
-    const FinishFn finish = tracing ? (tint ? finish_chunk<true, true> : finish_chunk<true, false>)
-                                    : (tint ? finish_chunk<false, true> : finish_chunk<false, false>);
-
-    int32_t previous_cy = -1;
-    for (int64_t r = 0; r < rows; ++r) {
-        uint8_t* out = bitmap + static_cast<std::ptrdiff_t>(r) * stride;
-        const int32_t cy = y0 + static_cast<int32_t>(n == dv ? r : (n < dv ? r * dv : r / n));
-        if (cy == previous_cy) {
-            // An enlarged canvas row repeats: its output row is the same bytes.
-            std::memmove(out, out - stride, static_cast<std::size_t>(cols) * 3);
-            continue;
-        }
-        previous_cy = cy;
-        const std::size_t row_at = static_cast<std::size_t>(cy) * pitch;
-
-        fin.trace_row = tracing ? trace.pixels.data() + row_at : nullptr;
-        fin.mask_row =
-            tint ? e.mask.values.data() + static_cast<std::size_t>(cy) * static_cast<std::size_t>(d.W)
-                 : nullptr;
-        fin.cy = cy;
-        // The row goes in chunks whose accumulators stay in the first-level
-        // cache while every entry is laid over them.
-        int64_t c = 0;
-        for (int32_t first = 0; first < stacked; first += kChunk) {
-            const RowSpan span{x0 + first * step, step, std::min(kChunk, stacked - first)};
-            Accumulator* chunk = acc.data() + first;
-            for (int32_t k = 0; k < span.count; ++k) {
-                chunk[k].use_int = true;
-                chunk[k].i[0] = chunk[k].i[1] = chunk[k].i[2] = chunk[k].i[3] = 0;
-            }
-            for (int32_t i = 0; i < list.count; ++i) {
-                const ViewEntry& en = list.entries[i];
-                const uint16_t* row = en.pixels + row_at;
-                const bool opaque = i == 0 && list.background;
-                const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
-                row_function(en.mode, opaque)(en, row, mask_row, span, chunk);
-            }
-            c = finish(fin, chunk, span, repeat, c, cols, out);
-        }
-    }
+    job.rows = rows;
+    job.bands = bands;
+    platform::run_in_parallel(
+        bands,
+        [](void* context, int32_t k) {
+            const ViewJob& j = *static_cast<const ViewJob*>(context);
+            render_rows(j, j.rows * k / j.bands, j.rows * (k + 1) / j.bands);
+        },
+        &job);
 }
 
 }  // namespace vel

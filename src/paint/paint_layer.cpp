@@ -90,7 +90,8 @@ void merge_paint_layer(Engine& e, int32_t slot) {
     const uint16_t* mask = merge_mask_for(e, slot);
     if (mask && !canvas_plane(e, slot + 1)) mask = nullptr;
     composite(p.pixels.data(), left, top, right - left, bottom - top, e.doc.layer_stride, mask, dest, left,
-              top, e.doc.layer_stride, p.mode, mask ? kLayerMask : kNormal, p.opacity, 0);
+              top, e.doc.layer_stride, p.mode, mask ? kLayerMask : kNormal, p.opacity, 0,
+              e.core.thread_count);
     clear_paint_layer(e);
 }
 

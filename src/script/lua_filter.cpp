@@ -87,6 +87,7 @@ void run_lua_filter(Engine& e, const LuaFilterArgs& args) {
 
     lua::Machine* machine = lua::open_machine(setup);
     if (machine) {
+        install_compiled_pixel_functions(machine, run);
         char message[platform::kMessageBoxTextLimit + 1];
         const lua::Outcome outcome = lua::run_file(machine, args.path, message, sizeof message);
         if (outcome == lua::Outcome::ran)

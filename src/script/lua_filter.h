@@ -47,6 +47,10 @@ extern const std::size_t kPaintFunctionCount;
 extern const platform::lua::FunctionRow kDebugFunctions[];
 extern const std::size_t kDebugFunctionCount;
 
+// On LuaJIT, replaces the pixel functions with compiled ones over the same
+// kernels; on Lua 5.1 nothing changes.
+void install_compiled_pixel_functions(platform::lua::Machine* machine, LuaRun& run);
+
 // Closes a paint script left open, without its end record.
 void close_paint_script(Engine& e);
 

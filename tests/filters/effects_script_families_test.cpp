@@ -107,8 +107,8 @@ TEST_F(ScriptFamilies, PatternExplorerRendersOncePerPath) {
 TEST_F(ScriptFamilies, UnloadableScriptsAndEmptyTilesStoreNothing) {
     const std::string bad = write_script("not_a_script.vpat", "hello\n");
     const std::vector<uint16_t> before = layer_pixels(2);
-    const char* names[] = {"Pattern Explorer", "Backgrounds Material", "Texturize Bump Surface",
-                           "Displacement Bump Other"};
+    const char* names[] = {"Pattern Explorer", "Backgrounds Material", "Texturize Emboss Nature",
+                           "Texturize Bump Surface", "Displacement Bump Other"};
     for (const char* name : names) {
         for (const std::string& path : {bad, std::string("/nonexistent/x.vpat"), std::string()}) {
             run(name, {500, 500, 500, 500, 500, 500}, path.c_str());
@@ -148,6 +148,22 @@ TEST_F(ScriptFamilies, TiledResultsRepeatWithTheirTileAndAreOpaque) {
                     ASSERT_EQ(at(px, x, y)[ch], at(px, x, down)[ch]) << c.name;
                 }
             }
+    }
+}
+
+// A flat pattern has no relief: the light falls as on flat ground, so the
+// colours come back as "Emboss" gives them at that elevation, alpha untouched.
+TEST_F(ScriptFamilies, TexturizeEmbossOfAFlatPatternKeepsTheLayer) {
+    const std::string flat = write_script("flat.vpat", "velpattern 1\nsize 16 16\nfill 90 120 150 255\n");
+    const std::vector<uint16_t> before = layer_pixels(2);
+    run("Texturize Emboss Utility", {0, 500, 600}, flat.c_str());  // light straight from above
+    const std::vector<uint16_t> after = layer_pixels(2);
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (i % 4 == 3) {
+            ASSERT_EQ(after[i], before[i]);
+        } else if ((before[i | 3] >> 8) == 255) {
+            ASSERT_NEAR(after[i] >> 8, before[i] >> 8, 1) << i / 4;
+        }
     }
 }
 

@@ -5,22 +5,22 @@ namespace vel::test {
 namespace {
 
 const GoldenCase kTransforms[] = {
-    {"Elliptical", {900, 900, 0, 0, 0, 0}, 0x6ed6ab0327d7efb1ull},
-    {"Elliptical", {700, 800, 0, 0, 0, 0}, 0xef80618c7bff8985ull, 1},  // ellipse back to the rectangle
-    {"Lens", {400, 0, 0, 0, 0, 0}, 0xc5205c962c203973ull},
-    {"Marble", {300, 200, 200, 0, 0, 0}, 0x6aad854f473aed4eull},
+    {"Elliptical", {900, 900, 0, 0, 0, 0}, 0x605addddc7574db1ull},
+    {"Elliptical", {700, 800, 0, 0, 0, 0}, 0xb2f82c8fb054f680ull, 1},  // ellipse back to the rectangle
+    {"Lens", {400, 0, 0, 0, 0, 0}, 0x674bfbc5af1e7d0eull},
+    {"Marble", {300, 200, 200, 0, 0, 0}, 0xd0efc6a7a51a0559ull},
     {"Offset", {700, 600, 0, 0, 0, 0}, 0x0b59fae0d89c0db9ull},
     {"Offset", {700, 600, 0, 0, 0, 0}, 0xb884a24c76baecd9ull, 1},  // background
     {"Offset", {700, 600, 0, 0, 0, 0}, 0xb9b570084fc6bae1ull, 2},  // repeated edge
-    {"Pinch", {500, 800, 500, 500, 0, 0}, 0xa033265e798130b6ull},
-    {"Ripple", {500, 100, 60, 500, 500, 0}, 0x97f043071c69ff41ull},
-    {"Ripple", {500, 100, 60, 300, 600, 0}, 0xebf6151663c6c214ull, 1},  // tangential, off centre
-    {"Spin", {500, 800, 500, 500, 0, 0}, 0xe9ededa2515c7354ull},
-    {"Spin Wave", {600, 700, 30, 500, 500, 0}, 0xa4504019b7366fc8ull},
-    {"Wave", {400, 200, 0, 0, 0, 0}, 0xcc3a9f2452b08f09ull},
-    {"Wave", {400, 200, 0, 0, 0, 0}, 0xf1530d88d04e8a02ull, 2},  // both ways
-    {"Wow", {600, 0, 0, 0, 0, 0}, 0x83bdd4468af68860ull, 1},
-    {"Zig Zag", {400, 200, 0, 0, 0, 0}, 0x41328c6130de46d0ull, 1},
+    {"Pinch", {500, 800, 500, 500, 0, 0}, 0x767432c2df2cf6daull},
+    {"Ripple", {500, 100, 60, 500, 500, 0}, 0xb2728eb98fffad23ull},
+    {"Ripple", {500, 100, 60, 300, 600, 0}, 0x975b9ed59c38ef31ull, 1},  // tangential, off centre
+    {"Spin", {500, 800, 500, 500, 0, 0}, 0xb6928af12f6f1af4ull},
+    {"Spin Wave", {600, 700, 30, 500, 500, 0}, 0x089ed63b229942ecull},
+    {"Wave", {400, 200, 0, 0, 0, 0}, 0x02416c16bb6961b8ull},
+    {"Wave", {400, 200, 0, 0, 0, 0}, 0x4c8673169db6af2aull, 2},  // both ways
+    {"Wow", {600, 0, 0, 0, 0, 0}, 0x465b875b04945e79ull, 1},
+    {"Zig Zag", {400, 200, 0, 0, 0, 0}, 0xc4f24d9b37033ddbull, 1},
     {"Frosted Glass", {100, 0, 0, 0, 0, 0}, 0x3176a76f94022f8full},
 };
 

@@ -65,7 +65,8 @@ std::vector<uint16_t> merge(const Images& im, Isa isa, int32_t mode, int32_t opa
 std::vector<Isa> wide_forms() {
     std::vector<Isa> v;
     for (Isa isa : {Isa::kSse2, Isa::kAvx2})
-        if (static_cast<int32_t>(vel::platform::detected_isa()) >= static_cast<int32_t>(isa)) v.push_back(isa);
+        if (static_cast<int32_t>(vel::platform::detected_isa()) >= static_cast<int32_t>(isa))
+            v.push_back(isa);
     return v;
 }
 
@@ -82,9 +83,10 @@ TEST(CompositorIsa, EveryFormMatchesTheScalarRowsForEveryCode) {
         int32_t opacity;
         bool masked, preserve;
     };
-    const Variant variants[] = {{256, false, false}, {255, false, false}, {129, false, false},
-                                {128, true, false},  {1, false, false},   {0, false, true},
-                                {256, true, true},   {200, false, true}};
+    const Variant variants[] = {{256, false, false},      {255, false, false}, {129, false, false},
+                                {128, true, false},       {1, false, false},   {0, false, true},
+                                {256, true, true},        {200, false, true},  {1000, false, false},
+                                {0x40000000, true, false}};
     const auto forms = wide_forms();
     if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
     for (int32_t mode = -1; mode <= vel::kLuminanceAlphaInvert + 1; ++mode) {
@@ -93,10 +95,11 @@ TEST(CompositorIsa, EveryFormMatchesTheScalarRowsForEveryCode) {
             for (Isa isa : forms) {
                 const auto got = merge(im, isa, mode, v.opacity, v.masked, v.preserve);
                 const int64_t at = first_difference(want, got);
-                EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " mode " << mode << " opacity " << v.opacity
-                                  << (v.masked ? " masked" : "") << (v.preserve ? " preserve" : "")
-                                  << " pixel " << at / 4 << " channel " << at % 4 << ": "
-                                  << (at >= 0 ? want[at] : 0) << " vs " << (at >= 0 ? got[at] : 0);
+                EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " mode " << mode << " opacity "
+                                  << v.opacity << (v.masked ? " masked" : "")
+                                  << (v.preserve ? " preserve" : "") << " pixel " << at / 4 << " channel "
+                                  << at % 4 << ": " << (at >= 0 ? want[at] : 0) << " vs "
+                                  << (at >= 0 ? got[at] : 0);
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace vel::platform {
 namespace {
 
@@ -24,6 +26,8 @@ TEST(Cpu, LimitLowersTheLevelButNeverRaisesIt) {
 
 TEST(Cpu, DetectionIsStableAndX86HasItsBaseline) {
     EXPECT_EQ(detected_isa(), detected_isa());
+    // Which forms the other tests of this run compare with their references.
+    std::cout << "detected instruction set: " << isa_name(detected_isa()) << "\n";
 #if defined(__i386__) || defined(__x86_64__)
     // Both targets are built for SSE2 floating point.
     EXPECT_GE(static_cast<int32_t>(detected_isa()), static_cast<int32_t>(Isa::kSse2));

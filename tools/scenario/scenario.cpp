@@ -425,6 +425,7 @@ const Step kSteps[] = {
     {"run lengths", run_lengths},
     {"photo pop", photo_pop},
     {"named effects", named_effects},
+    {"script effects", script_effects},
     {"lua filters", lua_filters},
     {"geometry, fills and text", geometry_fills_text},
     {"undo levels", undo_levels},

@@ -51,3 +51,4 @@ extern const std::size_t kStepCount;
 // Steps that live in their own files (steps_<area>.cpp).
 void lua_filters(const Api& api, Digest& digest);
 void geometry_fills_text(const Api& api, Digest& digest);
+void script_effects(const Api& api, Digest& digest);

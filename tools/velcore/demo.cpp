@@ -75,5 +75,8 @@ int cmd_demo(int argc, char** argv) {
     VEL_DisplayMask(0);
     VEL_DeleteImage();
     report("document deleted");
+    // Every effect on the test picture, for a person to look over.
+    const std::string sheet = std::string(out_dir) + "/effects.png";
+    if (!write_contact_sheet(sheet.c_str(), nullptr, "data/patterns")) ++failures;
     return failures;
 }

@@ -9,6 +9,7 @@
 #include "filters/pattern_render.h"
 #include "layers/compositor.h"
 #include "mask/mask_ops.h"
+#include "platform/imaging/grey_effects.h"
 #include "platform/imaging/kernels.h"
 
 namespace vel {
@@ -157,6 +158,22 @@ uint8_t* tiled_texture(EffectRun& fx, bool swapped) {
     return x;
 }
 
+// refresh; the pattern's relief (its luma) lights the layer's colours like
+// "Emboss"; store D24. Skipped when the script does not load.
+void texturize_emboss(EffectRun& fx) {
+    fx.refresh();
+    uint8_t* x = tiled_texture(fx, true);
+    if (!x) return;
+    fx.opaque(x);
+    const uint8_t* g = fx.grey8(x, 4);
+    if (!g) return;
+    const float az = static_cast<float>(fx.p(1) * 3.6 * (1 / 360.0) * 6.28);
+    const float el = static_cast<float>(fx.p(2) * 3.6 * (1 / 360.0) * 3.14);
+    if (imaging::emboss_rgb(g, fx.w, fx.h, fx.w, az, el, trunc_i32(fx.p(3) * 0.5), fx.S24(), fx.w * 3,
+                            fx.D24(), fx.w * 3))
+        fx.store24(fx.D24());
+}
+
 // refresh; the pattern tiled (not swapped), lit by "Bump", made opaque,
 // masked, and laid over the whole layer with Texturize (f1 = 0) or
 // Texturize2, the layer's alpha kept. Skipped when the script does not load.
@@ -192,6 +209,11 @@ const EffectRow kRows[] = {
     {"Backgrounds Surface", backgrounds},
     {"Backgrounds Other", backgrounds},
     {"Backgrounds Utility", backgrounds},
+    {"Texturize Emboss Material", texturize_emboss},
+    {"Texturize Emboss Nature", texturize_emboss},
+    {"Texturize Emboss Surface", texturize_emboss},
+    {"Texturize Emboss Other", texturize_emboss},
+    {"Texturize Emboss Utility", texturize_emboss},
     {"Texturize Bump Material", texturize_bump},
     {"Texturize Bump Nature", texturize_bump},
     {"Texturize Bump Surface", texturize_bump},

@@ -109,9 +109,10 @@ bool box_pass(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src
 bool gaussian_exact(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32_t src_stride, uint8_t* dst,
                     int32_t dst_stride, double sigma, int32_t mask) {
     const int32_t kr = static_cast<int32_t>(std::ceil(sigma * 3.0));
-    HeapBuffer<float> kernel_buf, row_buf;
+    HeapBuffer<float> kernel_buf, row_buf, acc_buf;
     const std::size_t row_len = static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp);
-    if (!kernel_buf.allocate(static_cast<std::size_t>(2 * kr + 1)) || !row_buf.allocate(row_len))
+    if (!kernel_buf.allocate(static_cast<std::size_t>(2 * kr + 1)) || !row_buf.allocate(row_len) ||
+        !acc_buf.allocate(row_len))
         return false;
     float* kernel = kernel_buf.data() + kr;
     double total = 0.0;
@@ -128,23 +129,33 @@ bool gaussian_exact(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, int32
         }
         const uint8_t* s = row_at(src, src_stride, y);
         uint8_t* d = row_at(dst, dst_stride, y);
+        // Away from the edges the taps need no clamping: there each value
+        // sums its taps in kernel order across the whole inner run at once.
+        const int32_t inner_begin = std::min(kr, w), inner_end = std::max(inner_begin, w - kr);
+        const std::size_t first = static_cast<std::size_t>(inner_begin) * bpp;
+        const std::size_t count = static_cast<std::size_t>(inner_end - inner_begin) * bpp;
+        float* acc = acc_buf.data();
+        std::fill(acc, acc + count, 0.0f);
+        for (int32_t k = -kr; k <= kr && count > 0; ++k) {
+            const float wk = kernel[k];
+            const float* t = tmp + first + static_cast<std::ptrdiff_t>(k) * bpp;
+            for (std::size_t i = 0; i < count; ++i) acc[i] += wk * t[i];
+        }
         for (int32_t x = 0; x < w; ++x) {
-            // Away from the edges the taps need no clamping.
-            const bool inner = x >= kr && x + kr < w;
+            const bool inner = x >= inner_begin && x < inner_end;
             for (int32_t c = 0; c < bpp; ++c) {
                 if (!(mask & (1 << c))) {
                     d[x * bpp + c] = s[x * bpp + c];
                     continue;
                 }
-                float acc = 0.0f;
+                float sum = 0.0f;
                 if (inner) {
-                    const float* t = tmp + static_cast<std::ptrdiff_t>(x - kr) * bpp + c;
-                    for (int32_t k = -kr; k <= kr; ++k, t += bpp) acc += kernel[k] * *t;
+                    sum = acc[static_cast<std::size_t>(x - inner_begin) * bpp + c];
                 } else {
                     for (int32_t k = -kr; k <= kr; ++k)
-                        acc += kernel[k] * tmp[repeat_edge(x + k, w) * bpp + c];
+                        sum += kernel[k] * tmp[repeat_edge(x + k, w) * bpp + c];
                 }
-                d[x * bpp + c] = static_cast<uint8_t>(std::clamp(acc + 0.5f, 0.0f, 255.0f));
+                d[x * bpp + c] = static_cast<uint8_t>(std::clamp(sum + 0.5f, 0.0f, 255.0f));
             }
         }
     }

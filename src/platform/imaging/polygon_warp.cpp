@@ -120,7 +120,11 @@ bool polygon_warp(const uint8_t* src, int32_t src_w, int32_t src_h, int32_t src_
     if (!square_to_quad(sc, to_src) || !square_to_quad(dc, to_dst) || !adjugate(to_dst, from_dst))
         return false;
     const Matrix map = multiply(to_src, from_dst);
-    const int32_t steps = std::clamp(subpixel, 1, 256);
+    // The grid is a power of two, so positions split into pixel and step
+    // with shifts.
+    int32_t shift = 0;
+    while (shift < 8 && (2 << shift) <= subpixel) ++shift;
+    const int32_t steps = 1 << shift;
     const double grid = steps;
     // The destination rows and columns the quad can touch.
     int64_t top = dq[0].y, bottom = dq[0].y, left = dq[0].x, right = dq[0].x;
@@ -160,9 +164,9 @@ bool polygon_warp(const uint8_t* src, int32_t src_w, int32_t src_h, int32_t src_
             int64_t gy = static_cast<int64_t>(sy * grid + (sy >= 0 ? 0.5 : -0.5));
             gx = std::clamp<int64_t>(gx, 0, max_x);
             gy = std::clamp<int64_t>(gy, 0, max_y);
-            const int64_t ix = gx / steps, iy = gy / steps;
-            const uint32_t ax = static_cast<uint32_t>(gx - ix * steps),
-                           ay = static_cast<uint32_t>(gy - iy * steps);
+            const int64_t ix = gx >> shift, iy = gy >> shift;
+            const uint32_t ax = static_cast<uint32_t>(gx & (steps - 1)),
+                           ay = static_cast<uint32_t>(gy & (steps - 1));
             const uint8_t* p = src + static_cast<std::size_t>(iy) * static_cast<std::size_t>(src_stride) +
                                static_cast<std::size_t>(ix) * bpp;
             uint8_t* d = row + static_cast<std::size_t>(x) * bpp;
@@ -179,7 +183,7 @@ bool polygon_warp(const uint8_t* src, int32_t src_w, int32_t src_h, int32_t src_
             for (int32_t c = 0; c < bpp; ++c) {
                 const uint32_t top_v = p[c] * bx + p[c + right_step] * ax;
                 const uint32_t bottom_v = p[c + down_step] * bx + p[c + down_step + right_step] * ax;
-                d[c] = static_cast<uint8_t>((top_v * by + bottom_v * ay + total / 2) / total);
+                d[c] = static_cast<uint8_t>((top_v * by + bottom_v * ay + total / 2) >> (2 * shift));
             }
         }
     }

@@ -93,59 +93,83 @@ bool map_positions(int32_t y, int32_t width, double* xs, double* ys) {
     return true;
 }
 
+namespace {
+
+// The pixels and background one process call samples from.
+struct Source {
+    const uint8_t* pixels;
+    int32_t width, height, stride;
+    uint8_t back[4];
+};
+
+// One destination row from its source positions, `Bpp` bytes per pixel (a
+// constant, so the channel loops unroll); nearest when `nearest`, else
+// bilinear. Texels outside the source take the background.
+template <int32_t Bpp>
+void sample_row(const Source& s, const double* xs, const double* ys, int32_t n, uint8_t* d, bool nearest) {
+    auto texel = [&](int64_t x, int64_t y, int32_t c) -> uint32_t {
+        if (x < 0 || y < 0 || x >= s.width || y >= s.height) return s.back[c];
+        return s.pixels[y * s.stride + x * Bpp + c];
+    };
+    for (int32_t x = 0; x < n; ++x, d += Bpp) {
+        const double sx = xs[x], sy = ys[x];
+        // Also refuses NaN: every comparison with it is false.
+        if (!(sx > -1e9 && sx < 1e9 && sy > -1e9 && sy < 1e9)) {
+            for (int32_t c = 0; c < Bpp; ++c) d[c] = s.back[c];
+            continue;
+        }
+        if (nearest) {
+            const int64_t ix = floor_int(sx + 0.5);
+            const int64_t iy = floor_int(sy + 0.5);
+            for (int32_t c = 0; c < Bpp; ++c) d[c] = static_cast<uint8_t>(texel(ix, iy, c));
+            continue;
+        }
+        // Bilinear weights on the 1/256 pixel grid, in integers: a position
+        // on a whole pixel reads that pixel exactly.
+        const int64_t gx = floor_int(sx * 256.0), gy = floor_int(sy * 256.0);
+        const int64_t x0 = gx >> 8, y0 = gy >> 8;
+        const uint32_t ax = static_cast<uint32_t>(gx & 255), ay = static_cast<uint32_t>(gy & 255);
+        const uint32_t bx = 256 - ax, by = 256 - ay;
+        if (x0 >= 0 && y0 >= 0 && x0 + 1 < s.width && y0 + 1 < s.height) {
+            // Inside: the four texels straight from the rows.
+            const uint8_t* p = s.pixels + y0 * s.stride + x0 * Bpp;
+            const uint8_t* q = p + s.stride;
+            for (int32_t c = 0; c < Bpp; ++c) {
+                const uint32_t top = p[c] * bx + p[c + Bpp] * ax;
+                const uint32_t bottom = q[c] * bx + q[c + Bpp] * ax;
+                d[c] = static_cast<uint8_t>((top * by + bottom * ay + 32768u) >> 16);
+            }
+            continue;
+        }
+        for (int32_t c = 0; c < Bpp; ++c) {
+            const uint32_t top = texel(x0, y0, c) * bx + texel(x0 + 1, y0, c) * ax;
+            const uint32_t bottom = texel(x0, y0 + 1, c) * bx + texel(x0 + 1, y0 + 1, c) * ax;
+            d[c] = static_cast<uint8_t>((top * by + bottom * ay + 32768u) >> 16);
+        }
+    }
+}
+
+}  // namespace
+
 bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_t src_stride, uint8_t* dst,
                        int32_t dst_stride, int32_t bpp, int32_t mode, uint32_t background) {
-    const auto& list = transform_list();
-    if (list.empty() || bpp > 4 || !detail::valid_raster(src, width, height, src_stride, bpp) ||
+    if (transform_list().empty() || bpp > 4 || !detail::valid_raster(src, width, height, src_stride, bpp) ||
         !detail::valid_raster(dst, width, height, dst_stride, bpp))
         return false;
     HeapBuffer<double> positions;
     if (!positions.allocate(2 * static_cast<std::size_t>(width))) return false;
     double* xs = positions.data();
     double* ys = xs + width;
-    uint8_t back[4];
-    for (int32_t c = 0; c < 4; ++c) back[c] = background_channel(background, c);
-    auto texel = [&](int64_t x, int64_t y, int32_t c) -> double {
-        if (x < 0 || y < 0 || x >= width || y >= height) return back[c];
-        return src[y * src_stride + x * bpp + c];
-    };
+    Source s{src, width, height, src_stride, {}};
+    for (int32_t c = 0; c < 4; ++c) s.back[c] = background_channel(background, c);
+    void (*row)(const Source&, const double*, const double*, int32_t, uint8_t*, bool) =
+        bpp == 1   ? sample_row<1>
+        : bpp == 2 ? sample_row<2>
+        : bpp == 3 ? sample_row<3>
+                   : sample_row<4>;
     for (int32_t y = 0; y < height; ++y) {
         map_positions(y, width, xs, ys);
-        uint8_t* d = dst + static_cast<std::ptrdiff_t>(y) * dst_stride;
-        for (int32_t x = 0; x < width; ++x, d += bpp) {
-            const double sx = xs[x], sy = ys[x];
-            // Also refuses NaN: every comparison with it is false.
-            if (!(sx > -1e9 && sx < 1e9 && sy > -1e9 && sy < 1e9)) {
-                for (int32_t c = 0; c < bpp; ++c) d[c] = back[c];
-                continue;
-            }
-            if (mode == 0) {
-                const int64_t ix = floor_int(sx + 0.5);
-                const int64_t iy = floor_int(sy + 0.5);
-                for (int32_t c = 0; c < bpp; ++c) d[c] = static_cast<uint8_t>(texel(ix, iy, c));
-                continue;
-            }
-            const int64_t x0 = floor_int(sx), y0 = floor_int(sy);
-            const double fx = static_cast<double>(x0), fy = static_cast<double>(y0);
-            const double ax = sx - fx, ay = sy - fy;
-            const double bx = 1.0 - ax, by = 1.0 - ay;
-            if (x0 >= 0 && y0 >= 0 && x0 + 1 < width && y0 + 1 < height) {
-                // Inside: the four texels straight from the rows.
-                const uint8_t* p = src + y0 * src_stride + x0 * bpp;
-                const uint8_t* q = p + src_stride;
-                for (int32_t c = 0; c < bpp; ++c) {
-                    const double top = p[c] * bx + p[c + bpp] * ax;
-                    const double bottom = q[c] * bx + q[c + bpp] * ax;
-                    d[c] = static_cast<uint8_t>(top * by + bottom * ay + 0.5);
-                }
-                continue;
-            }
-            for (int32_t c = 0; c < bpp; ++c) {
-                const double top = texel(x0, y0, c) * bx + texel(x0 + 1, y0, c) * ax;
-                const double bottom = texel(x0, y0 + 1, c) * bx + texel(x0 + 1, y0 + 1, c) * ax;
-                d[c] = static_cast<uint8_t>(top * by + bottom * ay + 0.5);
-            }
-        }
+        row(s, xs, ys, width, dst + static_cast<std::ptrdiff_t>(y) * dst_stride, mode == 0);
     }
     return true;
 }

@@ -86,7 +86,7 @@ bool map_positions(int32_t y, int32_t width, double* xs, double* ys);
 
 // Maps every pixel of `dst` (width x height, `bpp` 1..4 bytes per pixel)
 // through the transform list. Mode 0 takes the nearest source pixel; any other
-// mode samples bilinearly. Samples that fall outside the source take the
+// mode samples bilinearly, with weights on a 1/256 pixel grid. Samples that fall outside the source take the
 // background colour (channel i in bits 8i..8i+7). False, writing nothing, when
 // the list is empty or the rasters are unusable.
 bool transform_process(const uint8_t* src, int32_t width, int32_t height, int32_t src_stride, uint8_t* dst,

@@ -19,13 +19,20 @@ lua_State* state_of(Machine* machine) {
     return reinterpret_cast<lua_State*>(machine);
 }
 
-// Every engine function is this closure with its row and the run's context
-// as upvalues: the numbers are read, the function runs, its results are
-// pushed. Nothing here raises a Lua error, and no C++ exception may cross the
-// interpreter's frames.
+// A registered function's row with the run's context, kept in a block the
+// state owns so that one upvalue reaches both.
+struct Binding {
+    const FunctionRow* row;
+    void* context;
+};
+
+// Every engine function is this closure with its binding as the upvalue: the
+// numbers are read, the function runs, its results are pushed. Nothing here
+// raises a Lua error, and no C++ exception may cross the interpreter's frames.
 int call_engine_function(lua_State* L) {
-    const auto* row = static_cast<const FunctionRow*>(lua_touserdata(L, lua_upvalueindex(1)));
-    void* context = lua_touserdata(L, lua_upvalueindex(2));
+    const auto* binding = static_cast<const Binding*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const FunctionRow* row = binding->row;
+    void* context = binding->context;
     Args args;
     args.count = lua_gettop(L);
     args.state = L;
@@ -46,11 +53,14 @@ int call_engine_function(lua_State* L) {
 int set_up(lua_State* L) {
     const auto* setup = static_cast<const Setup*>(lua_touserdata(L, 1));
     luaL_openlibs(L);
+    // The bindings live as long as the state: the registry holds their block.
+    auto* bindings = static_cast<Binding*>(lua_newuserdata(L, sizeof(Binding) * setup->function_count));
+    lua_setfield(L, LUA_REGISTRYINDEX, "velcore.bindings");
     for (std::size_t i = 0; i < setup->function_count; ++i) {
         const FunctionRow& row = setup->functions[i];
-        lua_pushlightuserdata(L, const_cast<FunctionRow*>(&row));
-        lua_pushlightuserdata(L, setup->context);
-        lua_pushcclosure(L, call_engine_function, 2);
+        bindings[i] = {&row, setup->context};
+        lua_pushlightuserdata(L, &bindings[i]);
+        lua_pushcclosure(L, call_engine_function, 1);
         lua_setglobal(L, row.name);
     }
     for (std::size_t i = 0; i < setup->global_count; ++i) {
@@ -123,6 +133,20 @@ Machine* open_machine(const Setup& setup) {
 
 void close_machine(Machine* machine) {
     if (machine) lua_close(state_of(machine));
+}
+
+bool run_chunk(Machine* machine, const char* code, const void* const* pointers, std::size_t count) {
+    lua_State* L = state_of(machine);
+    if (!code || luaL_loadbuffer(L, code, std::strlen(code), "=prelude") != 0) {
+        lua_pop(L, 1);
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) lua_pushlightuserdata(L, const_cast<void*>(pointers[i]));
+    if (lua_pcall(L, static_cast<int>(count), 0, 0) != 0) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
 }
 
 Outcome run_file(Machine* machine, const char* path, char* message, std::size_t capacity) {

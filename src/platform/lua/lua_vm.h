@@ -69,6 +69,11 @@ struct Machine;
 Machine* open_machine(const Setup& setup);
 void close_machine(Machine* machine);
 
+// Runs a chunk of Lua given as text, with the pointers as light userdata
+// arguments, before the script; false (and nothing left on the stack) when it
+// failed to load or run.
+bool run_chunk(Machine* machine, const char* code, const void* const* pointers, std::size_t count);
+
 enum class Outcome { ran, load_failed, run_failed };
 
 // Loads the file at `path` as a chunk and calls it with no arguments and one

@@ -316,5 +316,30 @@ TEST(RepairKernels, DustAndScratchesRemovesALoneSpeck) {
     EXPECT_EQ(out, ramp);
 }
 
+// Both median engines (sliding pixels for small radii, column histograms for
+// large ones) against a plain sort of every window.
+TEST(RepairKernels, DustAndScratchesTakesTheWindowMedian) {
+    const int32_t w = 37, h = 29;
+    const Pixels src = noise_picture(w, h, 3, 5);
+    Pixels out(src.size());
+    for (int32_t r : {1, 3, 11, 12, 20}) {
+        ASSERT_TRUE(dust_and_scratches(src.data(), w, h, out.data(), 3, w * 3, w * 3, r, -1, 1.0, 7));
+        for (int32_t y = 0; y < h; y += 3)
+            for (int32_t x = 0; x < w; x += 2)
+                for (int32_t c = 0; c < 3; ++c) {
+                    std::vector<uint8_t> window;
+                    for (int32_t dy = -r; dy <= r; ++dy)
+                        for (int32_t dx = -r; dx <= r; ++dx) {
+                            const int32_t sx = std::clamp(x + dx, 0, w - 1),
+                                          sy = std::clamp(y + dy, 0, h - 1);
+                            window.push_back(src[(static_cast<std::size_t>(sy) * w + sx) * 3 + c]);
+                        }
+                    std::sort(window.begin(), window.end());
+                    ASSERT_EQ(out[(static_cast<std::size_t>(y) * w + x) * 3 + c], window[window.size() / 2])
+                        << "r " << r << " at " << x << "," << y;
+                }
+    }
+}
+
 }  // namespace
 }  // namespace vel::imaging

@@ -1,0 +1,34 @@
+// The view renderer's stacking in AVX2, eight pixels a group, chosen at run time where the processor has it.
+#include "layers/view_chunk.h"
+
+#if defined(__AVX2__)
+#include "layers/lanes_avx2.h"
+#include "layers/view_lanes.h"
+
+// Wide vectors pass between this file's own functions only (all of them have
+// internal linkage), so the calling convention's note about them is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace vel {
+namespace {
+
+constexpr auto kViewRows =
+    lanes::make_view_table<Avx2>(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
+
+}  // namespace
+
+ViewRowFn view_rows_avx2(int32_t code, bool opaque) {
+    return kViewRows.fn[opaque ? 1 : 0][code];
+}
+
+}  // namespace vel
+
+#else
+
+namespace vel {
+ViewRowFn view_rows_avx2(int32_t, bool) {
+    return nullptr;
+}
+}  // namespace vel
+
+#endif

@@ -1,0 +1,34 @@
+// The view renderer's stacking in SSE2, four pixels a group.
+#include "layers/view_chunk.h"
+
+#if defined(__SSE2__)
+#include "layers/lanes_sse2.h"
+#include "layers/view_lanes.h"
+
+// Wide vectors pass between this file's own functions only (all of them have
+// internal linkage), so the calling convention's note about them is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace vel {
+namespace {
+
+constexpr auto kViewRows =
+    lanes::make_view_table<Sse2>(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
+
+}  // namespace
+
+ViewRowFn view_rows_sse2(int32_t code, bool opaque) {
+    return kViewRows.fn[opaque ? 1 : 0][code];
+}
+
+}  // namespace vel
+
+#else
+
+namespace vel {
+ViewRowFn view_rows_sse2(int32_t, bool) {
+    return nullptr;
+}
+}  // namespace vel
+
+#endif

@@ -1,0 +1,164 @@
+// Every instruction-set form of the view's stacking against the scalar
+// stacking, bit for bit over the whole chunk: entries of every code laid in
+// turn over one chunk (so the running results pass through every state:
+// empty, integer, floating point), seeded random pixels salted with the edge
+// values, with and without a mask, opaque or not, at steps 1 and 3 and at
+// counts that leave a partial group. Then whole views at each level.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "layers/merge_modes.h"
+#include "layers/view_chunk.h"
+#include "platform/cpu.h"
+#include "velcore.h"
+
+namespace {
+
+using vel::platform::Isa;
+
+constexpr uint16_t kEdges[] = {0, 1, 0xFF00, 0xFFFE, 0xFFFF};
+
+uint32_t next(uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+
+uint16_t value(uint32_t& s) {
+    const uint32_t r = next(s);
+    return r % 4 == 0 ? kEdges[(r >> 2) % 5] : static_cast<uint16_t>(r >> 16);
+}
+
+std::vector<uint16_t> random_row(uint32_t& s, int32_t pixels) {
+    std::vector<uint16_t> row(4 * static_cast<std::size_t>(pixels));
+    for (int32_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < 4; ++c) row[4 * i + c] = value(s);
+        if (next(s) % 5 == 0) row[4 * i + 3] = 0;  // transparent runs for the skips
+    }
+    return row;
+}
+
+void clear(vel::ViewChunk& acc) {
+    std::memset(&acc, 0, sizeof acc);
+    for (int32_t& u : acc.use_int) u = -1;
+}
+
+// The first difference, as "component[index]: scalar vs form", or empty.
+std::string difference(const vel::ViewChunk& a, const vel::ViewChunk& b) {
+    for (int32_t k = 0; k < vel::kViewChunk; ++k) {
+        const std::string at = "[" + std::to_string(k) + "]: ";
+        if (a.use_int[k] != b.use_int[k])
+            return "use_int" + at + std::to_string(a.use_int[k]) + " vs " + std::to_string(b.use_int[k]);
+        for (int c = 0; c < 4; ++c)
+            if (a.i[c][k] != b.i[c][k])
+                return "i" + std::to_string(c) + at + std::to_string(a.i[c][k]) + " vs " +
+                       std::to_string(b.i[c][k]);
+        for (int c = 0; c < 4; ++c) {
+            const float fa = c < 3 ? a.c[c][k] : a.a[k], fb = c < 3 ? b.c[c][k] : b.a[k];
+            if (std::memcmp(&fa, &fb, sizeof fa) != 0)
+                return "f" + std::to_string(c) + at + std::to_string(fa) + " vs " + std::to_string(fb);
+        }
+    }
+    return "";
+}
+
+struct Form {
+    Isa isa;
+    vel::ViewRowFn (*rows)(int32_t, bool);
+};
+
+std::vector<Form> wide_forms() {
+    std::vector<Form> v;
+    const auto level = static_cast<int32_t>(vel::platform::detected_isa());
+    if (level >= static_cast<int32_t>(Isa::kSse2)) v.push_back({Isa::kSse2, vel::view_rows_sse2});
+    if (level >= static_cast<int32_t>(Isa::kAvx2)) v.push_back({Isa::kAvx2, vel::view_rows_avx2});
+    return v;
+}
+
+TEST(ViewIsa, StackingMatchesTheScalarRowsForEveryCode) {
+    const auto forms = wide_forms();
+    if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
+    struct Geometry {
+        int32_t step, count;
+    };
+    const Geometry geometries[] = {{1, vel::kViewChunk}, {1, 61}, {3, 203}};
+    const int32_t opacities[] = {256, 204, 255, 1, 0, 1000};
+    uint32_t seed = 0x2545F491u;
+    for (const Form& form : forms) {
+        for (const Geometry& g : geometries) {
+            const int32_t pixels = g.step * g.count + 7;
+            vel::ViewChunk want, got;
+            clear(want);
+            clear(got);
+            // Four passes over every code keep layering onto the same chunk.
+            for (int32_t pass = 0; pass < 4; ++pass) {
+                for (int32_t code = 0; code <= vel::kLuminanceAlphaInvert; ++code) {
+                    const auto row = random_row(seed, pixels);
+                    const auto mask = random_row(seed, pixels);
+                    vel::ViewEntry en;
+                    en.pixels = row.data();
+                    en.mode = pass == 3 && code == 0 ? vel::kReflect : code;  // Normal arithmetic, no replace
+                    en.opacity = static_cast<uint32_t>(opacities[(code + pass) % 6]);
+                    const bool opaque = pass == 0 && code == 0;
+                    const bool masked = !opaque && (code + pass) % 3 == 0;
+                    const vel::RowSpan span{3, g.step, g.count};
+                    const int32_t canonical = code == 13 || code == 14 || code == 20 ? 0 : code;
+                    vel::view_rows_scalar(canonical, opaque)(en, row.data(), masked ? mask.data() : nullptr,
+                                                             span, want);
+                    form.rows(canonical, opaque)(en, row.data(), masked ? mask.data() : nullptr, span, got);
+                    ASSERT_EQ(difference(want, got), "")
+                        << vel::platform::isa_name(form.isa) << " code " << code << " pass " << pass
+                        << " step " << g.step << " count " << g.count;
+                }
+            }
+        }
+    }
+}
+
+struct Limit {
+    explicit Limit(Isa isa) { vel::platform::limit_isa(isa); }
+    ~Limit() { vel::platform::clear_isa_limit(); }
+};
+
+// Whole views through the export: a mixed stack with a mask at 1:1, reduced
+// and enlarged.
+TEST(ViewIsa, WholeViewsAreTheSameAtEveryLevel) {
+    constexpr int32_t kW = 150, kH = 40;
+    VEL_CreateImage(nullptr, kW, kH, 8, 0);
+    VEL_SetViewSize(kW * 3, kH * 3);
+    const char* modes[] = {"Normal",    "Multiply", "Soft Light", "Layer Mask", "Alpha Smooth Lum4",
+                           "Texturize", "Normal"};
+    uint32_t seed = 77;
+    for (int32_t slot = 1; slot <= 7; ++slot) {
+        VEL_CreateLayer(slot, kW, kH);
+        VEL_SetLayerOptions(slot, 1, 0, slot == 1 ? 100 : 70 + slot, modes[slot - 1]);
+        uint16_t* px = vel::engine().layers.slots[slot].pixels.data();
+        const auto row = random_row(seed, kW * kH);
+        std::memcpy(px, row.data(), row.size() * 2);
+    }
+    VEL_SetLayer(2);
+    const int32_t scales[][2] = {{1, 1}, {1, 2}, {3, 1}};
+    for (const auto& sc : scales) {
+        VEL_SetScale(sc[0], sc[1]);
+        std::vector<uint8_t> want(kW * 3 * 3 * kH * 3), got(want.size());
+        {
+            Limit scalar(Isa::kScalar);
+            VEL_Render(want.data(), kW * 9, 0, 0, kW, kH);
+        }
+        for (const Form& form : wide_forms()) {
+            Limit limit(form.isa);
+            std::fill(got.begin(), got.end(), 0);
+            VEL_Render(got.data(), kW * 9, 0, 0, kW, kH);
+            EXPECT_EQ(want, got) << vel::platform::isa_name(form.isa) << " scale " << sc[0] << "/" << sc[1];
+        }
+    }
+    VEL_DeleteImage();
+}
+
+}  // namespace
