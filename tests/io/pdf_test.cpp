@@ -26,6 +26,7 @@ std::string solid_png(const std::string& name, int32_t w, int32_t h, uint8_t r, 
     return path;
 }
 
+#if !defined(_WIN32)
 // Runs of spaces as one, so the reader's column alignment does not matter.
 std::string squeezed(const std::string& s) {
     std::string out;
@@ -33,6 +34,7 @@ std::string squeezed(const std::string& s) {
         if (c != ' ' || out.empty() || out.back() != ' ') out += c;
     return out;
 }
+#endif
 
 class PdfTest : public ::testing::Test {
   protected:
