@@ -17,6 +17,26 @@ find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_link_libraries(vel_deps INTERFACE PNG::PNG JPEG::JPEG TIFF::TIFF GIF::GIF PkgConfig::IMAGEQUANT
                                          OpenMP::OpenMP_CXX)
 
+# The X11 clipboard selection and screen capture of the POSIX backend.
+if(NOT WIN32)
+  find_package(X11 REQUIRED)
+  find_package(Threads REQUIRED)
+  target_link_libraries(vel_deps INTERFACE X11::X11 Threads::Threads ${CMAKE_DL_LIBS})
+  # Scanning.
+  pkg_check_modules(SANE REQUIRED IMPORTED_TARGET sane-backends)
+  target_link_libraries(vel_deps INTERFACE PkgConfig::SANE)
+endif()
+
+# PDF documents. Found for every target whose dependencies provide it; a build
+# without it writes no documents.
+find_path(HPDF_INCLUDE_DIR hpdf.h)
+find_library(HPDF_LIBRARY NAMES hpdf libhpdf)
+if(HPDF_INCLUDE_DIR AND HPDF_LIBRARY)
+  target_include_directories(vel_deps INTERFACE ${HPDF_INCLUDE_DIR})
+  target_link_libraries(vel_deps INTERFACE ${HPDF_LIBRARY})
+  target_compile_definitions(vel_deps INTERFACE VEL_HAVE_HPDF)
+endif()
+
 # Text: FreeType rasterises every glyph on both targets; on POSIX fontconfig
 # finds the installed faces (Windows asks GDI for them instead).
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

@@ -16,6 +16,8 @@ native=(
   liblua5.1-0-dev
   # The command-line host: its argument parser and OpenRaster documents.
   libcli11-dev libzip-dev libpugixml-dev
+  # Devices: the X11 clipboard and screen, scanning and PDF documents.
+  libx11-dev libsane-dev libhpdf-dev
 )
 # What the tests need beyond that.
 tests=(
@@ -34,6 +36,8 @@ tests=(
   libpixman-1-dev libmypaint-dev libvips-dev
   # The painting window and its scripted test on a virtual screen.
   libsdl2-dev xvfb xdotool
+  # The programs the device tests check against.
+  xclip x11-apps sane-utils ffmpeg poppler-utils
 )
 
 # usage: scripts/install-deps.sh [--native]   (--native: only what the demo needs)

@@ -7,6 +7,7 @@
 #include "io/io_state.h"
 #include "layers/pixel_exchange.h"
 #include "platform/heap.h"
+#include "platform/imaging/dib.h"
 #include "platform/imaging/kernels.h"
 
 namespace vel {
@@ -42,6 +43,14 @@ void adopt_new_rgba(ImportBuffer& buffer, imaging::Raster&& rgba) {
     buffer.width = rgba.width;
     buffer.height = rgba.height;
     buffer.image = std::move(rgba);
+}
+
+bool import_bitmap(const uint8_t* dib, std::size_t size, void* import_buffer) {
+    ImportBuffer& buffer = *static_cast<ImportBuffer*>(import_buffer);
+    int32_t w = 0, h = 0;
+    if (!imaging::dib_size(dib, size, w, h)) return false;
+    if (!create_new_rgba(buffer, w, h)) return false;
+    return imaging::dib_to_rgba(dib, size, 255, buffer.pixels());
 }
 
 void delete_new_rgba(ImportBuffer& buffer) {

@@ -2,6 +2,7 @@
 // reading it out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/imaging/raster.h"
@@ -19,6 +20,10 @@ bool create_new_rgba(ImportBuffer& buffer, int32_t width, int32_t height);
 // Makes the buffer hold `rgba` (4 bytes per pixel, rows packed), taking its
 // block: the old pixels are released and the size becomes the image's.
 void adopt_new_rgba(ImportBuffer& buffer, imaging::Raster&& rgba);
+// A device's bitmap into the import buffer (`import_buffer` is the
+// ImportBuffer): it changes only when the bitmap's size can be read. Fits the
+// bitmap readers of the device services.
+bool import_bitmap(const uint8_t* dib, std::size_t size, void* import_buffer);
 // Releases the pixels; the size keeps its last values.
 void delete_new_rgba(ImportBuffer& buffer);
 

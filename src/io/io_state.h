@@ -6,6 +6,7 @@
 
 #include "io/tablet.h"
 #include "platform/imaging/raster.h"
+#include "platform/os/video.h"
 
 namespace vel {
 
@@ -27,6 +28,7 @@ struct IoState {
     ImportBuffer new_rgba;
     char dir_info[kDirInfoCapacity] = {};
     TabletState tablet;
+    platform::VideoRecorder* recorder = nullptr;  // the open video file, if any
 };
 
 }  // namespace vel

@@ -227,6 +227,21 @@ void apply_mask_to_alpha(Engine& e, uint8_t* buffer, std::size_t count) {
     }
 }
 
+void apply_mask_to_alpha_rect(Engine& e, uint8_t* buffer, int32_t w, int32_t h) {
+    const uint16_t* m = mask_values(e);
+    if (!m || !buffer || w <= 0 || h <= 0) return;
+    const int32_t cols = std::min(w, e.doc.W);
+    const int32_t rows = std::min(h, e.doc.H);
+    for (int32_t y = 0; y < rows; ++y) {
+        uint8_t* row = buffer + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+        const uint16_t* mrow = m + static_cast<std::size_t>(y) * static_cast<std::size_t>(e.doc.W);
+        for (int32_t x = 0; x < cols; ++x) {
+            uint8_t& a = row[4 * static_cast<std::size_t>(x) + 3];
+            a = static_cast<uint8_t>(((uint32_t{mrow[x]} >> 8) * a) >> 8);
+        }
+    }
+}
+
 void apply_mask_to_processing_source(Engine& e) {
     HeapBuffer<uint8_t>& src = e.ipl.IPLSrcBuffer32;
     if (!src || !e.mask.enabled) return;

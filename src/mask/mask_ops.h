@@ -57,6 +57,10 @@ void mark_hue_range(Engine& e, const uint8_t* image, int32_t r, int32_t g, int32
 // enabled flag says; at most the canvas is touched.
 void apply_mask_to_alpha(Engine& e, uint8_t* buffer, std::size_t count);
 void apply_mask_to_processing_source(Engine& e);
+// The same for a host image of w x h packed pixels lying at canvas (0, 0):
+// each pixel takes the mask value under it, and pixels off the canvas keep
+// their alpha.
+void apply_mask_to_alpha_rect(Engine& e, uint8_t* buffer, int32_t w, int32_t h);
 void replace_alpha_range(Engine& e, uint8_t* buffer, int32_t alpha, int32_t tolerance, int32_t r, int32_t g,
                          int32_t b, int32_t a);
 void clear_masked(Engine& e, int32_t r, int32_t g, int32_t b, int32_t a);

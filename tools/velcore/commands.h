@@ -65,6 +65,10 @@ int cmd_fill(int argc, char** argv);
 int cmd_gradient(int argc, char** argv);
 int cmd_text(int argc, char** argv);
 int cmd_lua(int argc, char** argv);
+int cmd_capture(int argc, char** argv);
+int cmd_pdf(int argc, char** argv);
+int cmd_video(int argc, char** argv);
+int cmd_scan(int argc, char** argv);
 
 // Renders the whole canvas at zoom n/d through the engine's view and writes it
 // as a 24-bit PNG; false when the view is empty or the file was not written.

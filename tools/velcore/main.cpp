@@ -43,6 +43,10 @@ const Command kCommands[] = {
     {"gradient", "gradient IN OUT X0 Y0 X1 Y1 R,G,B... [--type Linear|Radial]   merge a gradient",
      cmd_gradient},
     {"text", "text IN OUT X Y TEXT [--rgb R,G,B]   draw anti-aliased text", cmd_text},
+    {"capture", "capture OUT             copy the screen into an image file", cmd_capture},
+    {"pdf", "pdf IN... -o OUT.pdf [--slideshow]  one page per image", cmd_pdf},
+    {"video", "video FRAMES... -o OUT.avi --ms N  record the images as video frames", cmd_video},
+    {"scan", "scan OUT                scan one image from the first scanner", cmd_scan},
 };
 
 // The first word of a usage line after the command's name is its summary's

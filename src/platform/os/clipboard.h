@@ -1,4 +1,10 @@
-// The system clipboard, which carries one bitmap.
+// The system clipboard, which carries one bitmap. On Windows it is the
+// clipboard's device-independent bitmap. On POSIX it is the X11 CLIPBOARD
+// selection when a display can be opened: the engine offers the bitmap as
+// image/png and image/bmp and serves requests from a thread of its own while
+// it owns the selection, and reads either type from another owner. Without a
+// display the clipboard lives in the process, shared by the engine's calls
+// only.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +22,8 @@ bool clipboard_write_bitmap(std::size_t size, BitmapWriter write, void* context)
 // Passes the clipboard's bitmap to `read` and returns its result; false when
 // the clipboard holds no bitmap or cannot be opened.
 bool clipboard_read_bitmap(BitmapReader read, void* context);
+
+// Empties the clipboard.
+void clipboard_empty();
 
 }  // namespace vel::platform

@@ -1,10 +1,34 @@
-// POSIX display: the change hook, and no screen to capture yet.
+// POSIX display: the change hook, and the screen read from the X11 root
+// window when a display can be opened.
 #include "platform/os/display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "platform/heap.h"
+#include "platform/imaging/dib.h"
 
 namespace vel::platform {
 namespace {
 
 DisplayChangeHandler g_display_handler = nullptr;
+
+uint8_t channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!(mask & 1ul)) {
+        mask >>= 1;
+        ++shift;
+    }
+    int width = 0;
+    while (mask & 1ul) {
+        mask >>= 1;
+        ++width;
+    }
+    const unsigned long v = (pixel >> shift) & ((1ul << width) - 1ul);
+    return width >= 8 ? static_cast<uint8_t>(v >> (width - 8))
+                      : static_cast<uint8_t>(v * 255ul / ((1ul << width) - 1ul));
+}
 
 }  // namespace
 
@@ -15,8 +39,39 @@ void raise_display_change() {
     if (g_display_handler) g_display_handler();
 }
 
-bool capture_screen(BitmapReader, void*) {
-    return false;
+bool capture_screen(BitmapReader read, void* context) {
+    if (!read) return false;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes attributes{};
+    bool ok = false;
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(d, root, &attributes) && attributes.width > 0 && attributes.height > 0)
+        image = XGetImage(d, root, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image) {
+        const int32_t w = image->width, h = image->height;
+        HeapBuffer<uint8_t> rgba, dib;
+        const std::size_t bytes = imaging::dib_bytes(w, h);
+        if (bytes && rgba.allocate(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) &&
+            dib.allocate(bytes)) {
+            uint8_t* p = rgba.data();
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x, p += 4) {
+                    const unsigned long v = XGetPixel(image, x, y);
+                    p[0] = channel(v, image->red_mask);
+                    p[1] = channel(v, image->green_mask);
+                    p[2] = channel(v, image->blue_mask);
+                    p[3] = 255;
+                }
+            ok = imaging::rgba_to_dib(rgba.data(), w, h, dib.data(), bytes) &&
+                 read(dib.data(), bytes, context);
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(d);
+    return ok;
 }
 
 }  // namespace vel::platform
