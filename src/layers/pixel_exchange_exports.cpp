@@ -23,7 +23,8 @@ std::size_t packed_count(int32_t w, int32_t h) {
 // or null when no real plane could hold it: row strides and offsets that do
 // not fit the address arithmetic are refused instead of wrapping.
 const uint16_t* block_start(const uint16_t* src, int32_t x, int32_t y, int32_t width, int32_t pitch_px) {
-    if (!src || width <= 0 || width > INT32_MAX / 4 || pitch_px > INT32_MAX / 8 || pitch_px < -(INT32_MAX / 8))
+    if (!src || width <= 0 || width > INT32_MAX / 4 || pitch_px > INT32_MAX / 8 ||
+        pitch_px < -(INT32_MAX / 8))
         return nullptr;
     const int64_t offset = (int64_t{y} * pitch_px + x) * 4;
     if (offset > PTRDIFF_MAX || offset < PTRDIFF_MIN) return nullptr;
@@ -200,12 +201,7 @@ extern "C" VEL_API int32_t VEL_GetAlpha64(int32_t x, int32_t y) {
 
 extern "C" VEL_API void VEL_RGBToRGBA(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {
     if (!dst || !src) return;
-    const std::size_t n = packed_count(width, height);
-    for (std::size_t i = 0; i < n; ++i) {
-        dst[i * 4] = src[i * 3];
-        dst[i * 4 + 1] = src[i * 3 + 1];
-        dst[i * 4 + 2] = src[i * 3 + 2];
-    }
+    imaging::rgb_into_rgba(src, dst, packed_count(width, height));
 }
 
 extern "C" VEL_API void VEL_RGBAToRGB(uint8_t* dst, int32_t width, int32_t height, const uint8_t* src) {

@@ -21,6 +21,7 @@ const GoldenCase kCases[] = {
     {"Outliner 1", {300, 0, 0, 0, 0, 0}, 0x48dc35ab3c18e106ull},
     {"Outliner 2", {300, 60, 300, 0, 0, 0}, 0x1db35e3de2bf2d6dull},
     {"Drop Shadow", {80, 60, 125, 0, 0, 0}, 0xd8130b605ba2d0eaull},
+    {"Watercolor and Ink", {300, 60, 300, 0, 0, 0}, 0x6c5e6ed558c0cbd4ull},
 };
 
 TEST_F(EffectGolden, Recipes) {

@@ -2,6 +2,7 @@
 #include "filters/effects/effect_registry.h"
 #include "filters/effects_adjust.h"
 #include "platform/imaging/adjust.h"
+#include "platform/imaging/artistic.h"
 #include "platform/imaging/blur.h"
 #include "platform/imaging/grain.h"
 #include "platform/imaging/kernels.h"
@@ -129,6 +130,22 @@ void photo_detailer(EffectRun& fx) {
     smear_and_merge(fx, 1000, 1000 - fx.s(4), kTexturize);
 }
 
+// A popped picture with scribbled ink pressed in: the inverted grey of the
+// popped picture redrawn as scribbles, smeared and laid in as texture.
+void watercolor_and_ink(EffectRun& fx) {
+    fx.refresh();
+    vel::photo_pop(fx.e, fx.s(1), fx.p(2), fx.f(1));
+    inverted_grey(fx);
+    const std::size_t n = static_cast<std::size_t>(fx.w) * static_cast<std::size_t>(fx.h);
+    uint8_t* s24 = fx.S24();
+    uint8_t* d24 = fx.D24();
+    if (!s24 || !d24) return;
+    rgba_to_rgb(fx.D, fx.w, fx.h, fx.stride, s24, fx.w * 3);
+    scribble(s24, fx.w, fx.h, d24, 0, fx.f(2), 100);
+    rgb_into_rgba(d24, fx.D, n);
+    smear_and_merge(fx, 1000, 1000 - fx.s(3), kTexturize2);
+}
+
 void glow(EffectRun& fx) {
     fx.refresh();
     fx.run(filter_invert);
@@ -192,6 +209,7 @@ constexpr EffectRow kRows[] = {
     {"Contrast Mask", contrast_mask},
     {"Photo Pop", photo_pop},
     {"Photo Detailer", photo_detailer},
+    {"Watercolor and Ink", watercolor_and_ink},
     {"Glow", glow},
     {"Radiant", radiant},
     {"Edge3", edge3},

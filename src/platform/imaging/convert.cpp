@@ -134,4 +134,12 @@ bool rgba_to_rgb(const uint8_t* src, int32_t w, int32_t h, int32_t src_stride, u
     return true;
 }
 
+void rgb_into_rgba(const uint8_t* rgb, uint8_t* rgba, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        rgba[i * 4] = rgb[i * 3];
+        rgba[i * 4 + 1] = rgb[i * 3 + 1];
+        rgba[i * 4 + 2] = rgb[i * 3 + 2];
+    }
+}
+
 }  // namespace vel::imaging

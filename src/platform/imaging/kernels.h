@@ -87,6 +87,9 @@ bool rgb_to_rgba(const uint8_t* src, int32_t w, int32_t h, int32_t src_stride, u
                  int32_t dst_stride, uint8_t alpha);
 bool rgba_to_rgb(const uint8_t* src, int32_t w, int32_t h, int32_t src_stride, uint8_t* dst,
                  int32_t dst_stride);
+// The colours of `count` packed RGB24 pixels into packed RGBA32 pixels, their
+// alpha untouched.
+void rgb_into_rgba(const uint8_t* rgb, uint8_t* rgba, std::size_t count);
 
 // zlib deflate and inflate of a block; the number of bytes written, 0 on
 // failure (capacity too small, damaged input).
