@@ -55,20 +55,28 @@ class Lines:
                 self.buffer += chunk
 
 
-def start_xvfb(xvfb):
-    """A virtual screen on a display number the server picks itself."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 20)
-    number = os.read(read_end, 64).decode().strip() if ready else ""
-    os.close(read_end)
-    if not number:
-        server.kill()
-        server.wait(timeout=10)
-        raise AssertionError("Xvfb did not start within 20 s")
-    return server, ":" + number
+def start_xvfb(xvfb, xdotool, log):
+    """A virtual screen on a display number the server picks itself, once it
+    takes clients; a server that does not is replaced, a few times at most."""
+    for attempt in range(3):
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten",
+                                   "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], 20)
+        number = os.read(read_end, 64).decode().strip() if ready else ""
+        os.close(read_end)
+        display = ":" + number
+        deadline = time.monotonic() + 10
+        while number and server.poll() is None and time.monotonic() < deadline:
+            probe = subprocess.run([xdotool, "getmouselocation"], env=dict(os.environ, DISPLAY=display),
+                                   capture_output=True, timeout=20)
+            if probe.returncode == 0:
+                return server, display
+            time.sleep(0.1)
+        print(f"Xvfb attempt {attempt + 1}: display '{display}' took no client", file=sys.stderr)
+        stop(server)
+    raise AssertionError("no virtual display took clients after 3 attempts; see xvfb.log")
 
 
 def stop(process):
@@ -129,17 +137,11 @@ def main():
         if os.path.exists(f):
             os.remove(f)
 
-    server, display = start_xvfb(xvfb)
+    log = open(os.path.join(work, "xvfb.log"), "w")
+    server, display = start_xvfb(xvfb, xdotool, log)
     window = None
     try:
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
-        # The server names its display before a busy machine lets clients in.
-        deadline = time.monotonic() + 20
-        while subprocess.run([xdotool, "getmouselocation"], env=env, capture_output=True,
-                             timeout=20).returncode != 0:
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the display {display} took no client within 20 s")
-            time.sleep(0.1)
         # The display libraries keep a few blocks to the end; the window's own
         # leaks are the engine's and the host library's, covered elsewhere.
         window_env = dict(env, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
@@ -192,6 +194,7 @@ def main():
         if window:
             stop(window)
         stop(server)
+        log.close()
 
     # The window received exactly the positions the pointer went through, at
     # pressure 1 (the mouse).
