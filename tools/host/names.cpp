@@ -1,53 +1,12 @@
 #include "names.h"
 
+#include "merge_mode_names.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace host {
 namespace {
-
-constexpr const char* kMergeModes[] = {
-    "Normal",
-    "Multiply",
-    "Screen",
-    "Darken",
-    "Lighten",
-    "Difference",
-    "Negation",
-    "Exclusion",
-    "Overlay",
-    "Hard Light",
-    "Soft Light",
-    "Dodge",
-    "Burn",
-    "Reflect",
-    "Glow",
-    "Add",
-    "Subtract",
-    "Texturize",
-    "Texturize2",
-    "Texturize3",
-    "Alpha Filter",
-    "Alpha Black Outline",
-    "Alpha Outline Tint 1",
-    "Alpha Outline Tint 2",
-    "Alpha Invert",
-    "Alpha Shader",
-    "Alpha Shader Color",
-    "Alpha Shader Texture2",
-    "Alpha Highlight Texture2",
-    "Alpha Smooth",
-    "Alpha Smooth Lum",
-    "Alpha Smooth Lum2",
-    "Alpha Smooth Lum3",
-    "Alpha Smooth Lum4",
-    "Alpha Smooth Lum5",
-    "Alpha Overlay Outline",
-    "Alpha Highlight",
-    "Layer Mask",
-    "Luminance Alpha",
-    "Luminance Alpha Invert",
-};
 
 std::string folded(const std::string& s) {
     std::string out;
@@ -75,11 +34,11 @@ std::size_t distance(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::span<const char* const> merge_mode_names() {
-    return kMergeModes;
+    return kMergeModeNames;
 }
 
 bool is_merge_mode(const std::string& name) {
-    return std::any_of(std::begin(kMergeModes), std::end(kMergeModes),
+    return std::any_of(std::begin(kMergeModeNames), std::end(kMergeModeNames),
                        [&](const char* m) { return name == m; });
 }
 

@@ -1,8 +1,10 @@
 #include "scenario.h"
 
+#include <iterator>
 #include <vector>
 
 #include "api.h"
+#include "merge_mode_names.h"
 
 namespace {
 
@@ -38,48 +40,6 @@ void add_state(const Api& api, Digest& d) {
     d.add(static_cast<uint32_t>(api.VEL_GetLayerNum()));
     d.add_text(api.VEL_GetLastError());
 }
-
-const char* const kModes[] = {"Normal",
-                              "Multiply",
-                              "Screen",
-                              "Darken",
-                              "Lighten",
-                              "Difference",
-                              "Negation",
-                              "Exclusion",
-                              "Overlay",
-                              "Hard Light",
-                              "Soft Light",
-                              "Dodge",
-                              "Burn",
-                              "Reflect",
-                              "Glow",
-                              "Add",
-                              "Subtract",
-                              "Texturize",
-                              "Texturize2",
-                              "Texturize3",
-                              "Alpha Filter",
-                              "Alpha Black Outline",
-                              "Alpha Outline Tint 1",
-                              "Alpha Outline Tint 2",
-                              "Alpha Invert",
-                              "Alpha Shader",
-                              "Alpha Shader Color",
-                              "Alpha Shader Texture2",
-                              "Alpha Highlight Texture2",
-                              "Alpha Smooth",
-                              "Alpha Smooth Lum",
-                              "Alpha Smooth Lum2",
-                              "Alpha Smooth Lum3",
-                              "Alpha Smooth Lum4",
-                              "Alpha Smooth Lum5",
-                              "Alpha Overlay Outline",
-                              "Alpha Highlight",
-                              "Layer Mask",
-                              "Luminance Alpha",
-                              "Luminance Alpha Invert",
-                              "no such mode"};
 
 void create_document(const Api& api, Digest& d) {
     api.VEL_SetLastError("");
@@ -139,7 +99,9 @@ void alpha_and_copies(const Api& api, Digest& d) {
 void every_merge_mode(const Api& api, Digest& d) {
     std::vector<uint16_t> base(kValues);
     api.VEL_GetLayerData(base.data(), 2);
-    for (const char* mode : kModes) {
+    std::vector<const char*> modes(std::begin(kMergeModeNames), std::end(kMergeModeNames));
+    modes.push_back("no such mode");
+    for (const char* mode : modes) {
         api.VEL_SetLayerOptions(3, 1, 0, 70, mode);
         std::vector<uint16_t> out = base;
         api.VEL_MergeLayerInto(3, out.data());
