@@ -53,15 +53,22 @@ std::string frame(const std::string& name, uint8_t shade) {
 // pixel (x, y) is entry (x + y) % 4.
 constexpr uint8_t kPalette[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {250, 200, 100}};
 std::string indexed_frame(const std::string& name) {
-    std::vector<uint8_t> b = {'B', 'M', 0, 0,  0, 0, 0, 0, 0, 0, 14 + 40 + 16,
-                              0,   0,   0, 40, 0, 0, 0, 4, 0, 0, 0,
-                              2,   0,   0, 0,  1, 0, 8, 0, 0, 0, 0,
-                              0,   8,   0, 0,  0, 0, 0, 0, 0, 0, 0,
-                              0,   0,   4, 0,  0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> b;
+    auto put = [&b](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const uint32_t offset = 14 + 40 + 4 * 4;
+    put('B' | 'M' << 8, 2);
+    put(offset + 8, 4);  // file size
+    put(0, 4);
+    put(offset, 4);
+    for (const uint32_t v : {40u, 4u, 2u}) put(v, 4);             // header size, width, height
+    put(1, 2);                                                    // planes
+    put(8, 2);                                                    // bits per pixel
+    for (const uint32_t v : {0u, 8u, 0u, 0u, 4u, 0u}) put(v, 4);  // BI_RGB, image bytes, ..., 4 colours
     for (const auto& c : kPalette) b.insert(b.end(), {c[2], c[1], c[0], 0});  // B, G, R
     for (int y = 1; y >= 0; --y)                                              // bottom row first
         for (int x = 0; x < 4; ++x) b.push_back(static_cast<uint8_t>((x + y) % 4));
-    b[2] = static_cast<uint8_t>(b.size());
     const std::string path = scratch(name);
     test::put_bytes(path, b);
     return path;
