@@ -2,8 +2,9 @@
 // frame makes the video stream and asks for a compression in the system's
 // options dialog (or the installed hook); each frame is a bitmap file loaded
 // as a DIB section and written as one key frame.
-#include <vfw.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <vfw.h>
 
 #include <cstring>
 #include <new>
