@@ -1,7 +1,7 @@
 // PDF export, read back by an independent reader (poppler's pdfinfo and
-// pdftoppm). The Windows build has no reader of its own: its tests write the
-// same documents, and the native tests read them (see
-// tests/pdf_read_natively.cmake), with the same expectations.
+// pdftoppm). The Windows build has no reader of its own: its tests leave the
+// same documents in the folder of VEL_PDF_DIR, where the native tests read
+// them with the same expectations (tests/read_natively.cmake).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,10 +20,8 @@ namespace {
 using test::output_of;
 using test::scratch;
 
-// Set by tests/pdf_read_natively.cmake: where the Windows tests leave their
-// documents, and where the native tests find them.
-constexpr const char* kKeepVariable = "VEL_TEST_KEEP_PDF_DIR";
-constexpr const char* kReadVariable = "VEL_TEST_READ_PDF_DIR";
+// Where the Windows tests leave their documents and the native tests find them.
+constexpr const char* kFolderVariable = "VEL_PDF_DIR";
 
 std::string solid_png(const std::string& name, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b) {
     std::vector<uint8_t> rgba;
@@ -47,7 +45,7 @@ bool have_reader() {
 
 // Leaves a copy of `doc` where the native tests will read it, when asked to.
 void keep(const std::string& doc) {
-    const char* dir = std::getenv(kKeepVariable);
+    const char* dir = std::getenv(kFolderVariable);
     if (!dir || !*dir) return;
     std::error_code ec;
     std::filesystem::copy_file(doc, std::filesystem::path(dir) / std::filesystem::path(doc).filename(),
@@ -157,8 +155,8 @@ TEST_F(PdfTest, TheSlideShowGivesEveryPageATransition) {
 
 // The documents another build wrote with the two tests above.
 TEST(PdfWrittenElsewhere, ReadsAsTheNativeDocumentsDo) {
-    const char* dir = std::getenv(kReadVariable);
-    if (!dir || !*dir) GTEST_SKIP() << kReadVariable << " names no folder of documents";
+    const char* dir = std::getenv(kFolderVariable);
+    if (!dir || !*dir) GTEST_SKIP() << kFolderVariable << " names no folder of documents";
     ASSERT_TRUE(have_reader()) << "poppler-utils missing";
     const std::filesystem::path from(dir);
     ASSERT_TRUE(std::filesystem::exists(from / "pages.pdf"));
