@@ -6,6 +6,7 @@
 // (the test video_read_natively runs both).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -243,6 +244,36 @@ TEST_F(VideoTest, ANewRecorderFinishesTheOpenOne) {
     VEL_CloseAVI();
     if (have_reader()) expect_frame_count(first, 2);
 }
+
+#if !defined(_WIN32)
+// Asked for Motion-JPEG, the POSIX writer stores each frame as a JPEG
+// picture. Its halves are flat colours on whole 16 x 16 blocks, which come
+// back within a few steps (the reader smooths the colour edge a little); a
+// swap of channels or rows would be off by 70 or more.
+TEST_F(VideoTest, MotionJpegFramesReadBackCloseToTheBitmaps) {
+    if (!have_reader()) GTEST_SKIP() << "ffmpeg is not installed";
+    constexpr uint8_t kTop[3] = {200, 40, 90}, kBottom[3] = {20, 160, 230};
+    std::vector<uint8_t> rgb(32 * 16 * 3);
+    for (int i = 0; i < 32 * 16; ++i) std::copy_n(i < 32 * 8 ? kTop : kBottom, 3, &rgb[i * 3]);
+    const std::string bmp = scratch("halves.bmp");
+    ASSERT_TRUE(imaging::write_bmp(bmp.c_str(), rgb.data(), 32, 16, 32 * 3, 3, {}));
+    g_answer = platform::kVideoMotionJpeg;
+    const std::string avi = scratch("mjpeg.avi");
+    ASSERT_NE(VEL_CreateAVI(avi.c_str(), 40), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(VEL_WriteAVI(bmp.c_str()), 1);
+    VEL_CloseAVI();
+    EXPECT_EQ(
+        output_of("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of default=nw=1 '" +
+                  avi + "'"),
+        "codec_name=mjpeg\n");
+    EXPECT_EQ(probe(avi), "width=32\nheight=16\nr_frame_rate=25/1\nnb_read_frames=3\n");
+    const std::vector<uint8_t> px = decoded_frame(avi, 2);
+    ASSERT_EQ(px.size(), rgb.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < px.size(); ++i) worst = std::max(worst, std::abs(px[i] - rgb[i]));
+    EXPECT_LE(worst, 10);
+}
+#endif
 
 // The recordings the Windows build made under Wine, read here.
 TEST_F(VideoTest, RecordingsOfAnotherBuildReadBack) {

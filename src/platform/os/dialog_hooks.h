@@ -27,6 +27,9 @@ struct DialogHooks {
 
 // 'DIB ': full frames, uncompressed.
 inline constexpr uint32_t kVideoFullFrames = 0x20424944;
+// 'MJPG': each frame a JPEG picture (on POSIX the one compressor there is; on
+// Windows when a Motion-JPEG compressor is installed).
+inline constexpr uint32_t kVideoMotionJpeg = 0x47504A4D;
 
 // Replaces the installed hooks (a default-made DialogHooks removes them all).
 void set_dialog_hooks(const DialogHooks& hooks);
