@@ -29,8 +29,12 @@ endif()
 
 # PDF documents, on every target. The Windows build links libharu statically,
 # so the target names the libraries it needs, for the linker to take after it.
-find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
-find_library(HPDF_LIBRARY NAMES hpdf libhpdf REQUIRED)
+find_path(HPDF_INCLUDE_DIR hpdf.h)
+find_library(HPDF_LIBRARY NAMES hpdf libhpdf)
+if(NOT HPDF_INCLUDE_DIR OR NOT HPDF_LIBRARY)
+  message(FATAL_ERROR "libharu not found: run scripts/install-deps.sh (libhpdf-dev), "
+                      "or scripts/windows/build-deps.sh for the Windows build")
+endif()
 add_library(vel_hpdf UNKNOWN IMPORTED)
 set_target_properties(vel_hpdf PROPERTIES IMPORTED_LOCATION ${HPDF_LIBRARY} INTERFACE_INCLUDE_DIRECTORIES
                                           ${HPDF_INCLUDE_DIR} INTERFACE_LINK_LIBRARIES "PNG::PNG;ZLIB::ZLIB")
