@@ -205,16 +205,20 @@ TEST_F(VideoTest, FramesAreRecordedWithTheirRateSizeAndPixels) {
     if (have_reader()) expect_indexed_recording(avi);
 }
 
-// A cancelled question fails the recorder: no frame is written and nothing
-// is asked again. A frame of another size than the first fails it too.
+// A cancelled question, or a compressor that is not there, fails the
+// recorder: no frame is written and nothing is asked again. A frame of
+// another size than the first fails it too.
 TEST_F(VideoTest, AFailedRecorderRefusesFrames) {
-    g_answer = 0;
-    const std::string cancelled = recording("cancelled.avi");
-    ASSERT_NE(VEL_CreateAVI(cancelled.c_str(), 40), 0);
-    EXPECT_EQ(VEL_WriteAVI(frame("c0.bmp", 0).c_str()), 1);  // loaded and released, not written
-    EXPECT_EQ(VEL_WriteAVI(frame("c1.bmp", 0).c_str()), 1);
-    EXPECT_EQ(g_asked, 1);
-    EXPECT_EQ(VEL_CloseAVI(), 0);
+    for (const uint32_t answer : {0u, 0x21215858u /* 'XX!!' */}) {
+        SCOPED_TRACE(answer);
+        g_answer = answer;
+        g_asked = 0;
+        ASSERT_NE(VEL_CreateAVI(recording(answer ? "unknown.avi" : "cancelled.avi").c_str(), 40), 0);
+        EXPECT_EQ(VEL_WriteAVI(frame("c0.bmp", 0).c_str()), 1);  // loaded and released, not written
+        EXPECT_EQ(VEL_WriteAVI(frame("c1.bmp", 0).c_str()), 1);
+        EXPECT_EQ(g_asked, 1);
+        EXPECT_EQ(VEL_CloseAVI(), 0);
+    }
 
     g_answer = platform::kVideoFullFrames;
     const std::string resized = recording("resized.avi");
@@ -227,7 +231,8 @@ TEST_F(VideoTest, AFailedRecorderRefusesFrames) {
     EXPECT_EQ(VEL_WriteAVI(frame("g1.bmp", 0).c_str()), 1);  // refused: the recorder failed
     VEL_CloseAVI();
     if (have_reader()) {
-        expect_frame_count(cancelled, 0);
+        expect_frame_count(recording("cancelled.avi"), 0);
+        expect_frame_count(recording("unknown.avi"), 0);
         expect_frame_count(resized, 1);
     }
 }
@@ -283,6 +288,7 @@ TEST_F(VideoTest, RecordingsOfAnotherBuildReadBack) {
     for (const Rate& r : kRates) expect_rate_recording(recording(rate_file(r)), r);
     expect_indexed_recording(recording("indexed.avi"));
     expect_frame_count(recording("cancelled.avi"), 0);
+    expect_frame_count(recording("unknown.avi"), 0);
     expect_frame_count(recording("resized.avi"), 1);
     expect_frame_count(recording("first.avi"), 2);
 }

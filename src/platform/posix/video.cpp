@@ -151,7 +151,11 @@ int32_t video_write_bitmap_file(VideoRecorder* r, const char* bitmap_path, void*
     int32_t w = 0, h = 0;
     if (!load_bitmap(bitmap_path, rgba, w, h)) return 0;
     uint32_t handler = kVideoFullFrames;
-    if (!r->failed && !r->streams && hooked_video_compression(handler) && handler == 0) r->failed = true;
+    // A cancelled question, or a compressor this writer does not have, fails
+    // the recorder as it does on Windows.
+    if (!r->failed && !r->streams && hooked_video_compression(handler) && handler != kVideoFullFrames &&
+        handler != kVideoMotionJpeg)
+        r->failed = true;
     if (!r->failed && !r->streams) {
         r->streams = true;
         r->mjpeg = handler == kVideoMotionJpeg;
