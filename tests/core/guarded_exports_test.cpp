@@ -213,6 +213,15 @@ const Row kRows[] = {
      }},
     {"CreateLayer", "CreateLayer Excpt", nullptr, Asks::Heap, nullptr, VALUE(VEL_CreateLayer(3, kW, kH)), 0, "",
      [] { EXPECT_FALSE(engine().layers.slots[3].pixels); }},
+    // Not guarded by its own rules, but a paint layer that cannot be had
+    // sends the stroke straight into the layer: the host is told, and the
+    // options are set all the same.
+    {"CreatePaintLayer", "CreatePaintLayer Excpt", nullptr, Asks::Heap, nullptr,
+     CALL(VEL_CreatePaintLayer(50, "Multiply")), 0, "",
+     [] {
+         EXPECT_FALSE(engine().paint.paint_layer.pixels);
+         EXPECT_EQ(engine().paint.paint_layer.mode, 1);
+     }},
     {"CreateTexture", "CreateTexture Excpt", nullptr, Asks::Heap, nullptr, CALL(VEL_CreateTexture(2)), 0, "",
      [] { EXPECT_FALSE(engine().paint.texture_map); }},
     {"DeleteImage", "DeleteImage Excpt", nullptr, Asks::Nothing, nullptr, CALL(VEL_DeleteImage()), 0, "", nullptr},
