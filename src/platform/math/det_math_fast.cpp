@@ -1,0 +1,304 @@
+// The public elementary functions: a quick evaluation in plain double
+// arithmetic with a proven error bound, and the double-double reference
+// (det_math.cpp) whenever that bound cannot settle the rounding.
+//
+// Rounding test. A quick evaluation gives hi + lo and a radius R no smaller
+// than its error. If hi + (lo + R) and hi + (lo - R) round to the same double,
+// every value within R of hi + lo rounds to it (rounding is monotone), so it
+// is the correctly rounded result. R also carries an allowance of 2^-78 of
+// the result for the reference's own error (its design keeps it near
+// 2^-100): whenever the test passes, the reference's value lies in the same
+// interval and rounds to the same double, so the answer is the reference's
+// to the bit. The slack in each R below (a factor 2 or more over the bound
+// derived) covers that allowance and the roundings of lo +- R and of R.
+//
+// Only IEEE double add, multiply and conversions: no fused multiply-add (the
+// build forbids contraction) and no extended precision, so every target runs
+// the same operations on the same values. Products that must be exact are
+// split in Veltkamp's way into 26-bit halves.
+#include <bit>
+#include <cstdint>
+
+#include "platform/math/det_math.h"
+#include "platform/math/det_math_detail.h"
+
+namespace vel::dmath {
+namespace {
+
+struct ExpEntry {
+    double hi, lo, hi26;  // 2^(j/128) = hi + lo; hi26: the top 26 bits of hi
+};
+struct LogEntry {
+    double c;           // at most 11 significant bits, c m near 1
+    double neg_log_hi;  // -log c, a multiple of 2^-42
+    double neg_log_lo;  // the rest
+};
+struct TrigEntry {
+    double sin_hi, sin_lo, sin26, cos_hi, cos_lo, cos26;  // of j pi / 256
+};
+
+#include "platform/math/fast_math_tables.inc"
+
+constexpr double kShifter = 0x1.8p52;   // adding it rounds to an integer, read from the low bits
+constexpr double kSplit = 134217729.0;  // 2^27 + 1
+
+constexpr double kExpRadius = 0x1p-65;
+constexpr double kLogRadius = 0x1p-64;
+constexpr double kTrigRadius = 0x1p-64;
+constexpr double kTrigReduction = 0x1p-84;  // absolute, from the reduction by pi / 256
+
+inline double abs_of(double x) {
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(x) & 0x7FFFFFFFFFFFFFFFull);
+}
+
+inline void split(double a, double& hi, double& lo) {
+    const double t = kSplit * a;
+    hi = t - (t - a);
+    lo = a - hi;
+}
+
+// The low 32 bits of the integer that `shifted` (= v + kShifter) holds.
+inline uint32_t low_word(double shifted) {
+    return static_cast<uint32_t>(std::bit_cast<uint64_t>(shifted));
+}
+
+inline bool settles(double hi, double lo, double radius, double& out) {
+    const double up = hi + (lo + radius);
+    const double down = hi + (lo - radius);
+    if (up != down) return false;
+    out = up;
+    return true;
+}
+
+// --- exp -----------------------------------------------------------------
+// exp(zh + zl) for |zh| <= 708, |zl| <= 2^-51 |zh| (so the result is normal).
+// zh = (128 k + j) log 2 / 128 + r: exp = 2^k T_j e^r, T_j = 2^(j/128).
+// Reduction: n log2/128 is taken as n c1 + n c2, c1 of 36 bits, so n c1 is
+// exact (|n| < 2^17) and so is zh - n c1 (Sterbenz); r = rh + rl by an exact
+// two-sum of that and -n c2, plus zl. Error from the rounding of n c2 and
+// from c1 + c2 != log 2 / 128: below 2^-78.5 (absolute in r, so relative in
+// the result). |rh| <= log 2 / 256 < 2^-8.5.
+// e^r - 1 = rh + s, s = P(rh) + rl (1 + rh + P), P = rh^2/2 + ... + rh^7/7!:
+// the next term is below 2^-83; P in double is off by at most 3.1 2^-53 of
+// |P| <= 2^-18, i.e. 2^-69.4; s by 2^-68.7 in all.
+// T (1 + rh + s) = T.hi + T.hi rh + T.hi s + T.lo (1 + rh + s), with T.hi rh
+// split: T.hi26 rh26 is exact and T.hi plus it is an exact fast two-sum
+// (|T.hi| > 2^8 |product|); the rest sums in lo, whose terms (at most 2^-18 of
+// T) add about eight roundings of 2^-71. Total under 2^-67.3 of the result
+// (plus `extra` for an inexact zh, zl); the radius is 2^-65.
+inline bool exp_parts(double zh, double zl, double extra, double& out) {
+    const double shifted = zh * kExpInvStep + kShifter;
+    const double nd = shifted - kShifter;
+    const int32_t n = static_cast<int32_t>(low_word(shifted));
+    const double u = zh - nd * kExpStep1;
+    const double v = nd * kExpStep2;
+    const double rh = u - v;
+    const double bv = rh - u;
+    const double rl = ((u - (rh - bv)) - (v + bv)) + zl;
+    const double p =
+        (rh * rh) *
+        (0.5 + rh * (1.0 / 6.0 +
+                     rh * (1.0 / 24.0 + rh * (1.0 / 120.0 + rh * (1.0 / 720.0 + rh * (1.0 / 5040.0))))));
+    const double s = p + rl * (1.0 + (rh + p));
+    const ExpEntry& t = kExp2[n & 127];
+    double r1, r2;
+    split(rh, r1, r2);
+    const double t2 = t.hi - t.hi26;
+    const double head = t.hi26 * r1;
+    const double hi = t.hi + head;
+    const double err = head - (hi - t.hi);
+    const double cross = (t.hi26 * r2 + t2 * r1) + t2 * r2;
+    const double lo = err + (t.hi * s + (cross + (t.lo + t.lo * (rh + s))));
+    double m;
+    if (!settles(hi, lo, hi * (kExpRadius + extra), m)) return false;
+    const int32_t k = n >> 7;  // in [-1022, 1021]: 2^k is normal and m 2^k exact
+    return (out = m * std::bit_cast<double>(static_cast<uint64_t>(k + 1023) << 52)), true;
+}
+
+// --- log -----------------------------------------------------------------
+// x = 2^e m, m in [1, 2), halved (e + 1) from m >= 1 + 53/128 so that m stays
+// near 1. With i the top 7 fraction bits, c = c_i of 11 significant bits:
+// m c - 1 = (mh c - 1) + ml c, mh = m without its low 11 bits; both parts are
+// exact, and r + rr is their exact two-sum. |r| < 2^-7 (c = 1 for the two
+// intervals that touch 1, so log x near 1 keeps its relative accuracy).
+// log x = e log2 - log c + log1p(r + rr), log1p(r + rr) = log1p(r) + rr (1 - r)
+// (error below 2^-53 r^2 |r|), log1p(r) = r - r^2/2 + r^3 Q(r) with r^2/2
+// exact from r's 26-bit halves and Q up to r^7/10 (truncation below 2^-80.5).
+// e log2.hi - log c .hi is exact (both multiples of 2^-42, below 2^10), as
+// is its two-sum with r - r^2/2. What remains is rounded: r^3 Q (at most
+// 2^-22.6, about four roundings of it) and a handful of additions in lo.
+// Where e = 0 and c = 1 every term scales with r and the error stays under
+// 2^-65.8 of the result; elsewhere it is under 2^-74.5 absolute while
+// |log x| >= 2^-8 (c != 1 means x is at least 2^-7 or 2^-8 from 1), so
+// under 2^-66.5 relative. The radius is 2^-64.
+inline void log_parts(uint64_t bits, double& hi, double& lo) {
+    int32_t e = static_cast<int32_t>(bits >> 52) - 1023;
+    const uint32_t i = static_cast<uint32_t>(bits >> 45) & 127u;
+    uint64_t mbits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
+    if (i >= 53) {
+        mbits -= 0x0010000000000000ull;
+        ++e;
+    }
+    const LogEntry& t = kLog[i];
+    const double m = std::bit_cast<double>(mbits);
+    const double mh = std::bit_cast<double>(mbits & ~uint64_t{0x7FF});
+    const double a = mh * t.c - 1.0;
+    const double b = (m - mh) * t.c;
+    const double r = a + b;
+    const double bb = r - a;
+    const double rr = (a - (r - bb)) + (b - bb);
+    double r1, r2;
+    split(r, r1, r2);
+    const double qh = 0.5 * (r1 * r1);
+    const double ql = r2 * (r1 + 0.5 * r2);
+    const double w = r - qh;
+    const double we = (r - w) - qh;
+    const double q =
+        1.0 / 3.0 -
+        r * (0.25 - r * (0.2 - r * (1.0 / 6.0 - r * (1.0 / 7.0 - r * (0.125 - r * (1.0 / 9.0 - r * 0.1))))));
+    const double cube = (r * r) * r * q;
+    const double de = static_cast<double>(e);
+    const double big = de * kLn2Hi + t.neg_log_hi;
+    hi = big + w;
+    const double bw = hi - big;
+    const double he = (big - (hi - bw)) + (w - bw);
+    lo = he + (we + ((rr - rr * r - ql) + cube + (de * kLn2Lo + t.neg_log_lo)));
+}
+
+// Positive, normal and finite.
+inline bool positive_normal(uint64_t bits) {
+    return bits - 0x0010000000000000ull < 0x7FE0000000000000ull;
+}
+
+// --- sin, cos ------------------------------------------------------------
+// |x| = n pi/256 + r for 2^-27 <= |x| <= 2^20 (so |n| < 2^27): pi/256 is
+// h1 + h2 + h3, h1 and h2 of 26 bits, so n h1, |x| - n h1 and n h2 are exact
+// and their difference an exact two-sum; n h3 and h3's own truncation leave
+// under 2^-85 absolute in r (the radius adds 2^-84, so arguments near a
+// multiple of pi/256 fall back). |r| <= pi/512 < 2^-7.35.
+// With n = 128 quadrant + j, the value is A cos r + B sin r for the table's
+// (A, B) = (sin, cos) or (cos, -sin) of j pi/256. cos r - 1 = q (to r^8, the
+// next term under 2^-95), sin r - r = p (to r^7, under 2^-84); rl enters as
+// B rl - A rh rl. B rh: B26 rh26 exact, and A plus it an exact fast two-sum
+// (A = 0 or |A| >= sin(pi/256) >= 2 |r|). The dominant error is q's (r^2
+// rounded: 2^-52 of 2^-15.7) and the roundings of A q and of lo's last two
+// additions: under 2^-66.2 of max(|A|, |r|), and the result is at least half
+// of that (its argument stays pi/512 from the table point's zero): under
+// 2^-65.2 relative. The radius is 2^-64 of the result plus 2^-84.
+inline bool sin_cos_parts(double x, bool want_cos, double& out) {
+    const double ax = abs_of(x);
+    const double shifted = ax * kTrigInvStep + kShifter;
+    const double nd = shifted - kShifter;
+    const uint32_t n = low_word(shifted);
+    const double u = ax - nd * kTrigStep1;
+    const double v = nd * kTrigStep2;
+    double rh = u - v;
+    const double bv = rh - u;
+    double rl = ((u - (rh - bv)) - (v + bv)) - nd * kTrigStep3;
+    if (abs_of(rh) < 0x1p-28) return false;  // keeps |rl| below |rh| for the renormalisation
+    const double sum = rh + rl;
+    rl -= sum - rh;
+    rh = sum;
+    const uint32_t quadrant = (n >> 7) & 3u;
+    const TrigEntry& t = kTrig[n & 127u];
+    const bool cosine = ((quadrant + (want_cos ? 1u : 0u)) & 1u) != 0;
+    const double a = cosine ? t.cos_hi : t.sin_hi;
+    const double alo = cosine ? t.cos_lo : t.sin_lo;
+    const double b = cosine ? -t.sin_hi : t.cos_hi;
+    const double blo = cosine ? -t.sin_lo : t.cos_lo;
+    const double b26 = cosine ? -t.sin26 : t.cos26;
+    const double r2 = rh * rh;
+    const double q = r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0)))) - rh * rl;
+    const double p = (rh * r2) * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0)));
+    double r1, rs;
+    split(rh, r1, rs);
+    const double b2 = b - b26;
+    const double head = b26 * r1;
+    const double hi = a + head;
+    const double err = head - (hi - a);
+    const double cross = (b26 * rs + b2 * r1) + b2 * rs;
+    const double lo = err + (a * q + (cross + (b * (p + rl) + (alo * q + (alo + blo * (rh + p))))));
+    double m;
+    if (!settles(hi, lo, abs_of(hi) * kTrigRadius + kTrigReduction, m)) return false;
+    const bool negative = want_cos ? (quadrant == 1 || quadrant == 2) : ((quadrant >= 2) != (x < 0.0));
+    out = negative ? -m : m;
+    return true;
+}
+
+inline bool trig_range(double x) {
+    const double ax = abs_of(x);
+    return ax >= 0x1p-27 && ax <= 0x1p20;  // also false for NaN
+}
+
+}  // namespace
+
+namespace detail {
+
+bool fast_sin(double x, double& out) {
+    return trig_range(x) && sin_cos_parts(x, false, out);
+}
+
+bool fast_cos(double x, double& out) {
+    return trig_range(x) && sin_cos_parts(x, true, out);
+}
+
+bool fast_exp(double x, double& out) {
+    return abs_of(x) <= 708.0 && exp_parts(x, 0.0, 0.0, out);
+}
+
+bool fast_log(double x, double& out) {
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    if (!positive_normal(bits)) return false;
+    double hi, lo;
+    log_parts(bits, hi, lo);
+    return settles(hi, lo, abs_of(hi) * kLogRadius, out);
+}
+
+// x^y = exp(y log x) for positive normal x and |y| <= 2^64: log x = lh + ll
+// within 2^-65 of it (above; renormalised by an exact fast two-sum), z = y (lh + ll) by Dekker's exact
+// product plus y ll, so z is within 2^-65 |z| (and a rounding of 2^-105 |z|), which the exponential turns
+// into a relative error of the same size: its radius grows by 2^-64 |z|.
+bool fast_pow(double x, double y, double& out) {
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    if (!positive_normal(bits) || !(abs_of(y) <= 0x1p64)) return false;
+    double lh0, ll0;
+    log_parts(bits, lh0, ll0);
+    const double lh = lh0 + ll0;  // renormalised: the exponential takes a small zl only
+    const double ll = ll0 - (lh - lh0);
+    double yh, yl, h1, h2;
+    split(y, yh, yl);
+    split(lh, h1, h2);
+    const double zh = y * lh;
+    const double zl = (((yh * h1 - zh) + yh * h2 + yl * h1) + yl * h2) + y * ll;
+    if (!(abs_of(zh) <= 708.0)) return false;
+    return exp_parts(zh, zl, abs_of(zh) * 0x1.01p-64, out);
+}
+
+}  // namespace detail
+
+double sin(double x) {
+    double r;
+    return detail::fast_sin(x, r) ? r : detail::sin_reference(x);
+}
+
+double cos(double x) {
+    double r;
+    return detail::fast_cos(x, r) ? r : detail::cos_reference(x);
+}
+
+double exp(double x) {
+    double r;
+    return detail::fast_exp(x, r) ? r : detail::exp_reference(x);
+}
+
+double log(double x) {
+    double r;
+    return detail::fast_log(x, r) ? r : detail::log_reference(x);
+}
+
+double pow(double x, double y) {
+    double r;
+    return detail::fast_pow(x, y, r) ? r : detail::pow_reference(x, y);
+}
+
+}  // namespace vel::dmath
