@@ -1,7 +1,8 @@
 # The Windows target: velcore.dll for 32-bit hosts.
 
-# The Win32 backend of the operating-system services.
-target_link_libraries(vel_deps INTERFACE user32 gdi32 comdlg32)
+# The Win32 backend of the operating-system services (avifil32: video files
+# and their compression options dialog).
+target_link_libraries(vel_deps INTERFACE user32 gdi32 comdlg32 avifil32)
 
 # The host loads velcore.dll and finds every export by its plain name. The
 # module-definition file lists exactly the implemented exports (the same scan

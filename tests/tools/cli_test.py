@@ -165,6 +165,20 @@ class Commands(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertEqual(rgba_of(self.path("replayed.png")), rgba_of(self.path("painted.png")))
 
+    def test_video_frames_read_back_with_their_rate(self):
+        frames = [self.picture("f%d.png" % i, "-size 16x8 xc:rgb(%d,40,90)" % (i * 100)) for i in range(3)]
+        avi = self.path("out.avi")
+        code, out, err = run("video", *frames, "-o", avi, "--ms", "1000")
+        self.assertEqual(code, 0, err)
+        self.assertIn("3 frames", out)
+        probe = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                "stream=width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", avi],
+                               capture_output=True, text=True, check=True).stdout
+        self.assertEqual(probe, "width=16\nheight=8\nr_frame_rate=1/1\nnb_read_frames=3\n")
+        last = subprocess.run(["ffmpeg", "-v", "error", "-i", avi, "-vf", "select=eq(n\\,2)", "-vframes", "1",
+                               "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], capture_output=True, check=True).stdout
+        self.assertEqual(last, bytes([200, 40, 90]) * (16 * 8))
+
     def test_bad_input_table(self):
         good = self.picture("good.png")
         open(self.path("empty.png"), "wb").close()
@@ -178,6 +192,8 @@ class Commands(unittest.TestCase):
         os.mkdir(self.path("locked"))
         os.chmod(self.path("locked"), 0o500)
         out = self.path("out.png")
+        avi = self.path("out.avi")
+        small = self.picture("small.png", "-size 8x8 xc:white")
         cases = [
             # arguments, exit code, words the message must hold, output that must not appear
             (["convert", self.path("missing.png"), out], 1, "no such file", out),
@@ -206,6 +222,10 @@ class Commands(unittest.TestCase):
             (["filter", "grayscale", good, out], 2, "Grayscale", out),
             (["filter", "nosuchfilter", good, out], 2, "unknown effect", out),
             (["filter", "Grayscale", good, out, "--rgb", "999,-5,3x"], 2, "usage", out),
+            (["video", good, "-o", avi, "--ms", "0"], 2, "usage", avi),
+            (["video", good, self.path("missing.png"), "-o", avi, "--ms", "40"], 1, "missing.png", avi),
+            (["video", good, small, "-o", avi, "--ms", "40"], 1, "the first frame 48x32", avi),
+            (["video", good, "-o", self.path("nofolder/out.avi"), "--ms", "40"], 1, "cannot create", None),
         ]
         if os.geteuid() != 0:  # root writes anywhere
             cases.append((["convert", good, self.path("locked/out.png")], 1, "not writable", None))

@@ -20,6 +20,9 @@
     X(VEL_GetWindowBackgroundColor)    \
     X(VEL_GetWindowTextColor)          \
     X(VEL_GetTotalPhyMemory)           \
+    X(VEL_CreateAVI)                   \
+    X(VEL_WriteAVI)                    \
+    X(VEL_CloseAVI)                    \
     X(VEL_CreateLayer)                 \
     X(VEL_DeleteLayer)                 \
     X(VEL_SwapLayers)                  \

@@ -1,5 +1,5 @@
-// The hooks in front of the operating system's message box, key state and
-// debugger output.
+// The hooks in front of the operating system's message box, key state,
+// debugger output and video compression dialog.
 #include "platform/os/dialog_hooks.h"
 
 #include <cstring>
@@ -66,6 +66,12 @@ void debugger_output(const char* text) {
         g_hooks.debug_output(g_hooks.user, text);
     else
         debug_output(text);
+}
+
+bool hooked_video_compression(uint32_t& handler) {
+    if (!g_hooks.video_compression) return false;
+    handler = g_hooks.video_compression(g_hooks.user);
+    return true;
 }
 
 }  // namespace vel::platform

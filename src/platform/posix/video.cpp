@@ -1,6 +1,7 @@
 // POSIX video recording: an AVI file of our own making, one video stream of
-// uncompressed bitmaps (24-bit rows, bottom row first), no compression
-// dialog. The headers have a fixed size, so they are reserved when the file
+// uncompressed bitmaps (24-bit rows, bottom row first). No dialog asks for a
+// compression; an installed hook may still cancel the recording, as the
+// Windows dialog can. The headers have a fixed size, so they are reserved when the file
 // is created, the frames are appended as they come, and the headers and the
 // index are written when the file is closed.
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "platform/heap.h"
 #include "platform/imaging/dib.h"
+#include "platform/os/dialog_hooks.h"
 #include "platform/os/video.h"
 
 namespace vel::platform {
@@ -129,6 +131,8 @@ int32_t video_write_bitmap_file(VideoRecorder* r, const char* bitmap_path, void*
     HeapBuffer<uint8_t> frame;
     int32_t w = 0, h = 0;
     if (!load_bitmap_frame(bitmap_path, frame, w, h)) return 0;
+    uint32_t handler = kVideoFullFrames;
+    if (!r->failed && !r->streams && hooked_video_compression(handler) && handler == 0) r->failed = true;
     if (!r->failed && !r->streams) {
         r->streams = true;
         r->width = w;
