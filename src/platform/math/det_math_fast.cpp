@@ -26,7 +26,7 @@ namespace vel::dmath {
 namespace {
 
 struct ExpEntry {
-    double hi, lo, hi26;  // 2^(j/128) = hi + lo; hi26: the top 26 bits of hi
+    double hi, lo;  // 2^(j/512) = hi + lo
 };
 struct LogEntry {
     double c;           // at most 11 significant bits, c m near 1
@@ -42,7 +42,7 @@ struct TrigEntry {
 constexpr double kShifter = 0x1.8p52;   // adding it rounds to an integer, read from the low bits
 constexpr double kSplit = 134217729.0;  // 2^27 + 1
 
-constexpr double kExpRadius = 0x1p-65;
+constexpr double kExpRadius = 0x1.6p-63;  // 2^-62.5
 constexpr double kLogRadius = 0x1p-64;
 constexpr double kTrigRadius = 0x1p-64;
 constexpr double kTrigReduction = 0x1p-84;  // absolute, from the reduction by pi / 256
@@ -72,20 +72,20 @@ inline bool settles(double hi, double lo, double radius, double& out) {
 
 // --- exp -----------------------------------------------------------------
 // exp(zh + zl) for |zh| <= 708, |zl| <= 2^-51 |zh| (so the result is normal).
-// zh = (128 k + j) log 2 / 128 + r: exp = 2^k T_j e^r, T_j = 2^(j/128).
-// Reduction: n log2/128 is taken as n c1 + n c2, c1 of 36 bits, so n c1 is
-// exact (|n| < 2^17) and so is zh - n c1 (Sterbenz); r = rh + rl by an exact
-// two-sum of that and -n c2, plus zl. Error from the rounding of n c2 and
-// from c1 + c2 != log 2 / 128: below 2^-78.5 (absolute in r, so relative in
-// the result). |rh| <= log 2 / 256 < 2^-8.5.
-// e^r - 1 = rh + s, s = P(rh) + rl (1 + rh + P), P = rh^2/2 + ... + rh^7/7!:
-// the next term is below 2^-83; P in double is off by at most 3.1 2^-53 of
-// |P| <= 2^-18, i.e. 2^-69.4; s by 2^-68.7 in all.
-// T (1 + rh + s) = T.hi + T.hi rh + T.hi s + T.lo (1 + rh + s), with T.hi rh
-// split: T.hi26 rh26 is exact and T.hi plus it is an exact fast two-sum
-// (|T.hi| > 2^8 |product|); the rest sums in lo, whose terms (at most 2^-18 of
-// T) add about eight roundings of 2^-71. Total under 2^-67.3 of the result
-// (plus `extra` for an inexact zh, zl); the radius is 2^-65.
+// zh = (512 k + j) log 2 / 512 + r: exp = 2^k T_j e^r, T_j = 2^(j/512).
+// Reduction: n log2/512 is taken as n c1 + n c2, c1 of 34 bits, so n c1 is
+// exact (|n| < 2^19) and so is zh - n c1 (Sterbenz); r = rh + rl by an exact
+// two-sum of that and -n c2, plus zl. The rounding of n c2 and c1 + c2 !=
+// log 2 / 512 leave under 2^-76.5 (absolute in r, so relative in the
+// result). |rh| <= log 2 / 1024 < 2^-10.5.
+// e^r - 1 = rh + s, s = P(rh) + rl (1 + rh + P), P = rh^2/2 + ... + rh^5/5!:
+// the next term is below 2^-72.5; P in double is off by at most 3.1 2^-53 of
+// |P| <= 2^-22, i.e. 2^-73.4.
+// T (1 + rh + s) = T.hi + T.hi rh + T.hi s + T.lo (1 + rh + s): T.hi rh is
+// rounded once (2^-53 of at most 2^-10.5 of T: the dominant 2^-63.5), its sum
+// with T.hi is an exact fast two-sum, and the rest sums in lo, whose terms
+// (at most 2^-21 of T) add about five roundings of 2^-74. Total under 2^-63.4
+// of the result (plus `extra` for an inexact zh, zl); the radius is 2^-62.5.
 inline bool exp_parts(double zh, double zl, double extra, double& out) {
     const double shifted = zh * kExpInvStep + kShifter;
     const double nd = shifted - kShifter;
@@ -95,23 +95,16 @@ inline bool exp_parts(double zh, double zl, double extra, double& out) {
     const double rh = u - v;
     const double bv = rh - u;
     const double rl = ((u - (rh - bv)) - (v + bv)) + zl;
-    const double p =
-        (rh * rh) *
-        (0.5 + rh * (1.0 / 6.0 +
-                     rh * (1.0 / 24.0 + rh * (1.0 / 120.0 + rh * (1.0 / 720.0 + rh * (1.0 / 5040.0))))));
+    const double p = (rh * rh) * (0.5 + rh * (1.0 / 6.0 + rh * (1.0 / 24.0 + rh * (1.0 / 120.0))));
     const double s = p + rl * (1.0 + (rh + p));
-    const ExpEntry& t = kExp2[n & 127];
-    double r1, r2;
-    split(rh, r1, r2);
-    const double t2 = t.hi - t.hi26;
-    const double head = t.hi26 * r1;
+    const ExpEntry& t = kExp2[n & 511];
+    const double head = t.hi * rh;
     const double hi = t.hi + head;
     const double err = head - (hi - t.hi);
-    const double cross = (t.hi26 * r2 + t2 * r1) + t2 * r2;
-    const double lo = err + (t.hi * s + (cross + (t.lo + t.lo * (rh + s))));
+    const double lo = err + (t.hi * s + (t.lo + t.lo * (rh + s)));
     double m;
     if (!settles(hi, lo, hi * (kExpRadius + extra), m)) return false;
-    const int32_t k = n >> 7;  // in [-1022, 1021]: 2^k is normal and m 2^k exact
+    const int32_t k = n >> 9;  // in [-1022, 1021]: 2^k is normal and m 2^k exact
     return (out = m * std::bit_cast<double>(static_cast<uint64_t>(k + 1023) << 52)), true;
 }
 
