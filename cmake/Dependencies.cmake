@@ -27,15 +27,18 @@ if(NOT WIN32)
   target_link_libraries(vel_deps INTERFACE PkgConfig::SANE)
 endif()
 
-# PDF documents. Found for every target whose dependencies provide it; a build
-# without it writes no documents.
+# PDF documents, on every target. The Windows build links libharu statically,
+# so the target names the libraries it needs, for the linker to take after it.
 find_path(HPDF_INCLUDE_DIR hpdf.h)
 find_library(HPDF_LIBRARY NAMES hpdf libhpdf)
-if(HPDF_INCLUDE_DIR AND HPDF_LIBRARY)
-  target_include_directories(vel_deps INTERFACE ${HPDF_INCLUDE_DIR})
-  target_link_libraries(vel_deps INTERFACE ${HPDF_LIBRARY})
-  target_compile_definitions(vel_deps INTERFACE VEL_HAVE_HPDF)
+if(NOT HPDF_INCLUDE_DIR OR NOT HPDF_LIBRARY)
+  message(FATAL_ERROR "libharu not found: run scripts/install-deps.sh (libhpdf-dev), "
+                      "or scripts/windows/build-deps.sh for the Windows build")
 endif()
+add_library(vel_hpdf UNKNOWN IMPORTED)
+set_target_properties(vel_hpdf PROPERTIES IMPORTED_LOCATION ${HPDF_LIBRARY} INTERFACE_INCLUDE_DIRECTORIES
+                                          ${HPDF_INCLUDE_DIR} INTERFACE_LINK_LIBRARIES "PNG::PNG;ZLIB::ZLIB")
+target_link_libraries(vel_deps INTERFACE vel_hpdf)
 
 # Text: FreeType rasterises every glyph on both targets; on POSIX fontconfig
 # finds the installed faces (Windows asks GDI for them instead).

@@ -2,8 +2,8 @@
 # Cross-builds the engine's third-party libraries for 32-bit Windows, as static
 # archives, from the distribution's own packages:
 #   zlib from libz-mingw-w64-dev; libpng, libjpeg-turbo, libtiff, giflib,
-#   libimagequant, FreeType and Lua 5.1 from their Debian source packages (apt-get
-#   source, after enabling the deb-src line of this machine's release);
+#   libimagequant, FreeType, Lua 5.1 and libharu from their Debian source packages
+#   (apt-get source, after enabling the deb-src line of this machine's release);
 #   GoogleTest from /usr/src/googletest, for the tests.
 # Everything lands in one prefix that cmake/toolchain-mingw-i686.cmake searches.
 #
@@ -70,6 +70,19 @@ ensure_deb_src() {
   sources_ready=1
 }
 
+# When a mirror serves a package's upstream tarball but not Debian's changes
+# to it, apt-get has still fetched (and checked) the tarball: unpack that.
+unpack_upstream() {
+  local orig
+  orig="$(find . -maxdepth 1 -name "*.orig.tar.*" | head -n 1)"
+  if [ -z "$orig" ]; then
+    log "cannot fetch the source package $1"
+    return 1
+  fi
+  log "no Debian changes to $1 on the mirror: unpacking ${orig#./} as it is"
+  tar xf "$orig"
+}
+
 # Unpacks the Debian source package $1 (with Debian's patches applied) under
 # $sources/$1 once and prints the folder. The newest version of the release is
 # tried first; when a mirror lacks it, the release's own suite is asked.
@@ -81,7 +94,8 @@ unpack() {
     mkdir -p "$dir"
     (cd "$dir" && { apt-get source -qq "$pkg" >/dev/null 2>&1 ||
       apt-get source -qq "$pkg/$(codename)" >/dev/null 2>&1 ||
-      apt-get source -qq "$pkg/$(codename)-updates" >/dev/null; })
+      apt-get source -qq "$pkg/$(codename)-updates" >/dev/null 2>&1 ||
+      unpack_upstream "$pkg"; })
     touch "$dir/.unpacked"
   fi
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
@@ -205,6 +219,27 @@ build_lua() {
   pc_file lua5.1 5.1.5 "-llua5.1" "/lua5.1"
 }
 
+build_libharu() {
+  local src
+  src="$(unpack libharu)"
+  # Every feature test of its configure succeeds with MinGW; the sources only
+  # ask whether zlib and libpng are missing, and they are not.
+  cat >"$prefix/include/hpdf_config.h" <<'EOF'
+#ifndef _INCLUDE_HPDF_CONFIG_H
+#define _INCLUDE_HPDF_CONFIG_H 1
+#define LIBHPDF_HAVE_LIBPNG 1
+#define LIBHPDF_HAVE_LIBZ 1
+#endif
+EOF
+  local f files=()
+  for f in "$src"/src/*.c; do files+=("${f##*/}"); done
+  # Its fax encoder carries its own copy of two libtiff tables, which would
+  # clash with libtiff's in one static link: renamed.
+  archive libhpdf.a "$src/src" "-I$src/include -I$prefix/include -DTIFFFaxWhiteCodes=hpdf_fax_white_codes \
+    -DTIFFFaxBlackCodes=hpdf_fax_black_codes" "${files[@]}"
+  cp "$src"/include/hpdf*.h "$prefix/include/"
+}
+
 build_googletest() {
   [ -f /usr/src/googletest/CMakeLists.txt ] || { echo "googletest is not installed" >&2; exit 1; }
   cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
@@ -213,7 +248,7 @@ build_googletest() {
 mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$sources" "$work"
 current=""
 trap 'echo "build-deps: building $current failed; its log is under $work" >&2' ERR
-for lib in zlib libpng libjpeg libtiff giflib libimagequant freetype lua googletest; do
+for lib in zlib libpng libjpeg libtiff giflib libimagequant freetype lua libharu googletest; do
   if stamp_current "$lib"; then
     continue
   fi

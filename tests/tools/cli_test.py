@@ -165,6 +165,23 @@ class Commands(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertEqual(rgba_of(self.path("replayed.png")), rgba_of(self.path("painted.png")))
 
+    def test_pdf_has_a_page_per_picture_and_leaves_the_pictures(self):
+        pictures = [self.picture("a.png"), self.picture("b.jpg", "-size 20x10 xc:blue")]
+        for args, transitions in (([], 0), (["--slideshow"], 2)):
+            doc = self.path("doc.pdf")
+            code, out, err = run("pdf", *pictures, "-o", doc, *args)
+            self.assertEqual(code, 0, err)
+            self.assertIn("2 pages", out)
+            info = subprocess.run(["pdfinfo", "-f", "1", "-l", "2", doc], capture_output=True, text=True,
+                                  check=True).stdout
+            self.assertRegex(info, r"Pages:\s+2\n")
+            # 96 pixels per inch, with a 20-pixel border: (48 + 40) x (32 + 40) pixels.
+            self.assertRegex(info, r"Page\s+1 size:\s+66 x 54 pts")
+            self.assertRegex(info, r"Page\s+2 size:\s+45 x 37.5 pts")
+            with open(doc, "rb") as f:
+                self.assertEqual(f.read().count(b"/Box"), transitions)
+            self.assertTrue(all(os.path.exists(p) for p in pictures))
+
     def test_video_frames_read_back_with_their_rate(self):
         frames = [self.picture("f%d.png" % i, "-size 16x8 xc:rgb(%d,40,90)" % (i * 100)) for i in range(3)]
         avi = self.path("out.avi")
@@ -216,6 +233,10 @@ class Commands(unittest.TestCase):
             (["paint", "--new", "0x20", "--points", "1,1", "-o", out], 2, "new", out),
             (["paint", "--new", "20x20", "--points", "1,1", "--tool", "Round", "-o", out], 2, "round", out),
             (["layers", "delete", good, "5", "-o", out], 2, "layers 1 to 1", out),
+            (["pdf", self.path("missing.png"), "-o", self.path("out.pdf")], 1, "cannot add", self.path("out.pdf")),
+            (["pdf", good, self.path("text.png"), "-o", self.path("out.pdf")], 1, "text.png", self.path("out.pdf")),
+            (["pdf", good, "-o", self.path("nofolder/out.pdf")], 1, "cannot write", None),
+            (["pdf", good], 2, "usage", None),
             (["info", self.path("missing.ora")], 1, "no such file", None),
             (["info", self.path("text.png")], 1, "not a picture", None),
             (["nosuchcommand"], 2, "", None),

@@ -102,7 +102,12 @@
     X(VEL_FilterBlendBuffer)           \
     X(VEL_AdjustRGBA32PreFilter)       \
     X(VEL_AdjustRGBA32PostFilter)      \
-    X(VEL_CreateBlobFromImage)
+    X(VEL_CreateBlobFromImage)         \
+    X(VEL_WriteToFileRGBA32)           \
+    X(VEL_I2PDF_Reset)                 \
+    X(VEL_I2PDF_AddImage)              \
+    X(VEL_I2PDF_MakePDF)               \
+    X(VEL_I2PDF_MakePDFSlideshow)
 
 struct Api {
 #define VEL_SCENARIO_POINTER(name) decltype(&::name) name = nullptr;

@@ -394,6 +394,7 @@ const Step kSteps[] = {
     {"undo levels", undo_levels},
     {"strokes and undo", strokes_and_undo},
     {"host utilities", host_utilities},
+    {"pdf documents", pdf_documents},
     {"resize and delete", resize_and_delete},
 };
 const std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];

@@ -53,3 +53,4 @@ void lua_filters(const Api& api, Digest& digest);
 void geometry_fills_text(const Api& api, Digest& digest);
 void script_effects(const Api& api, Digest& digest);
 void adjustment_and_blur_effects(const Api& api, Digest& digest);
+void pdf_documents(const Api& api, Digest& digest);

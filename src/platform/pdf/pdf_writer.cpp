@@ -1,14 +1,12 @@
 #include "platform/pdf/pdf_writer.h"
 
+#include <hpdf.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "platform/heap.h"
 #include "platform/imaging/codecs.h"
-
-#if defined(VEL_HAVE_HPDF)
-#include <hpdf.h>
-#endif
 
 namespace vel::pdf {
 namespace {
@@ -22,15 +20,15 @@ struct Writer {
     PageOptions options;
 };
 
-Writer& writer() {
+// Null when the engine's heap could not spare the list.
+Writer* writer() {
     static Writer* w = [] {
         void* block = heap_alloc(sizeof(Writer));
         return block ? new (block) Writer : nullptr;
     }();
-    return *w;
+    return w;
 }
 
-#if defined(VEL_HAVE_HPDF)
 void ignore_errors(HPDF_STATUS, HPDF_STATUS, void*) {}
 
 // One page: the border colour over the whole page, the image inside it.
@@ -68,20 +66,11 @@ bool add_page(HPDF_Doc doc, const char* path, const PageOptions& o) {
                                static_cast<HPDF_REAL>(o.transition_seconds));
     return true;
 }
-#endif
 
 }  // namespace
 
-bool available() {
-#if defined(VEL_HAVE_HPDF)
-    return true;
-#else
-    return false;
-#endif
-}
-
 int32_t reset() {
-    Writer* w = &writer();
+    Writer* w = writer();
     if (!w) return 0;
     w->count = 0;
     w->options = PageOptions{};
@@ -89,7 +78,7 @@ int32_t reset() {
 }
 
 int32_t add_image(const char* path) {
-    Writer* w = &writer();
+    Writer* w = writer();
     if (!w || !path || std::strlen(path) >= kPathCapacity || w->count == kMaxPages) return 0;
     if (imaging::guess_file_type(path) == imaging::FileType::Unknown) return 0;
     std::memcpy(w->paths[w->count], path, std::strlen(path) + 1);
@@ -98,15 +87,19 @@ int32_t add_image(const char* path) {
 }
 
 PageOptions& options() {
-    return writer().options;
+    static PageOptions unused;
+    Writer* w = writer();
+    return w ? w->options : unused;
 }
 
 int32_t make(const char* path) {
-    Writer* w = &writer();
+    Writer* w = writer();
     if (!w || !path || w->count == 0) return 0;
-#if defined(VEL_HAVE_HPDF)
     HPDF_Doc doc = HPDF_New(ignore_errors, nullptr);
     if (!doc) return 0;
+    // The library names itself with its version otherwise, which differs
+    // between the builds of it that the targets link; the documents must not.
+    HPDF_SetInfoAttr(doc, HPDF_INFO_PRODUCER, "velcore");
     HPDF_SetCompressionMode(doc, HPDF_COMP_IMAGE | HPDF_COMP_TEXT);
     bool ok = true;
     for (std::size_t i = 0; ok && i < w->count; ++i) ok = add_page(doc, w->paths[i], w->options);
@@ -115,9 +108,6 @@ int32_t make(const char* path) {
     if (ok && w->options.delete_images)
         for (std::size_t i = 0; i < w->count; ++i) std::remove(w->paths[i]);
     return ok ? 1 : 0;
-#else
-    return 0;
-#endif
 }
 
 }  // namespace vel::pdf

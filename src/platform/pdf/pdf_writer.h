@@ -19,9 +19,6 @@ struct PageOptions {
     int32_t transition_seconds = 0;
 };
 
-// Whether this build can write documents.
-bool available();
-
 // Forgets the added files and the options.
 int32_t reset();
 // Adds a page image; 0 when the file is missing or not an image the codecs read.
