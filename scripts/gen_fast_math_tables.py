@@ -7,7 +7,7 @@ exactly. Run from the top of the tree: python3 scripts/gen_fast_math_tables.py
 """
 import sys
 
-from mpmath import mp, mpf, exp, log, sin, cos, pi, floor
+from mpmath import mp, mpf, binomial, log, sin, cos, pi, floor
 
 mp.prec = 700
 
@@ -71,22 +71,44 @@ w("};")
 # -log c_i as a multiple of 2^-42 plus a rest.
 w(f"constexpr double kLn2Hi = {hexd(trunc_bits(ln2, 42))};  // a multiple of 2^-42")
 w(f"constexpr double kLn2Lo = {hexd(dbl(ln2 - mpf(trunc_bits(ln2, 42))))};")
-w("constexpr LogEntry kLog[128] = {")
-for i in range(128):
+def log_c(i):
+    """c_i for the fraction bits i: 1 next to 1, else 1 / (middle of the
+    interval) to 11 significant bits."""
+    if i == 0 or i == 127:
+        return 1.0
     lo_m = 1 + mpf(i) / 128
     hi_m = 1 + mpf(i + 1) / 128
     if i >= 53:
         lo_m, hi_m = lo_m / 2, hi_m / 2
-    if i == 0 or i == 127:
-        ci = 1.0
-    else:
-        mid = (lo_m + hi_m) / 2
-        g = 2048 if 1 / mid < 1 else 1024
-        ci = dbl(floor(g / mid + mpf(1) / 2) / g)
+    mid = (lo_m + hi_m) / 2
+    g = 2048 if 1 / mid < 1 else 1024
+    return dbl(floor(g / mid + mpf(1) / 2) / g)
+
+
+w("constexpr LogEntry kLog[128] = {")
+for i in range(128):
+    ci = log_c(i)
     L = -log(mpf(ci))
     Lh = trunc_bits(L, 42)
     Ll = dbl(L - mpf(Lh))
     w(f"    {{{hexd(ci)}, {hexd(Lh)}, {hexd(Ll)}}},")
+w("};")
+
+# x^(1/3 rounded) for the colour conversions: (2^(rho + h) / c_i)^(1/3) for
+# the log table's c_i, rho = e mod 3, h = 1 where the log halves m.
+w("constexpr CbrtEntry kCbrt[3][128] = {")
+for rho in range(3):
+    w("    {")
+    for i in range(128):
+        half = 1 if i >= 53 else 0
+        v = (mpf(2) ** (rho + half) / mpf(log_c(i))) ** (mpf(1) / 3)
+        h, l = hi_lo(v)
+        w(f"        {{{hexd(h)}, {hexd(l)}, {hexd(split(h)[0])}}},")
+    w("    },")
+w("};")
+# The binomial series of (1 + t)^(1/3) from t^2 on.
+w("constexpr double kCbrtSeries[8] = {")
+w("    " + ", ".join(hexd(dbl(binomial(mpf(1) / 3, k))) for k in range(2, 10)) + ",")
 w("};")
 
 # sin, cos: steps of pi/256.

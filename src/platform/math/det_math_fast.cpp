@@ -33,6 +33,9 @@ struct LogEntry {
     double neg_log_hi;  // -log c, a multiple of 2^-42
     double neg_log_lo;  // the rest
 };
+struct CbrtEntry {
+    double hi, lo, hi26;  // hi26: the top 26 bits of hi
+};
 struct TrigEntry {
     double sin_hi, sin_lo, sin26, cos_hi, cos_lo, cos26;  // of j pi / 256
 };
@@ -44,6 +47,7 @@ constexpr double kSplit = 134217729.0;  // 2^27 + 1
 
 constexpr double kExpRadius = 0x1.6p-63;  // 2^-62.5
 constexpr double kLogRadius = 0x1p-64;
+constexpr double kCbrtRadius = 0x1.6p-65;  // 2^-64.5
 constexpr double kTrigRadius = 0x1p-64;
 constexpr double kTrigReduction = 0x1p-84;  // absolute, from the reduction by pi / 256
 
@@ -124,22 +128,37 @@ inline bool exp_parts(double zh, double zl, double extra, double& out) {
 // 2^-65.8 of the result; elsewhere it is under 2^-74.5 absolute while
 // |log x| >= 2^-8 (c != 1 means x is at least 2^-7 or 2^-8 from 1), so
 // under 2^-66.5 relative. The radius is 2^-64.
-inline void log_parts(uint64_t bits, double& hi, double& lo) {
-    int32_t e = static_cast<int32_t>(bits >> 52) - 1023;
-    const uint32_t i = static_cast<uint32_t>(bits >> 45) & 127u;
+// The reduction above: x = 2^e m, m c - 1 = r + rr exactly, for table row i.
+struct LogReduced {
+    int32_t e;  // with m's halving counted in
+    uint32_t i;
+    double r, rr;
+};
+
+inline LogReduced reduce_for_log(uint64_t bits) {
+    LogReduced v;
+    v.e = static_cast<int32_t>(bits >> 52) - 1023;
+    v.i = static_cast<uint32_t>(bits >> 45) & 127u;
     uint64_t mbits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
-    if (i >= 53) {
+    if (v.i >= 53) {
         mbits -= 0x0010000000000000ull;
-        ++e;
+        ++v.e;
     }
-    const LogEntry& t = kLog[i];
+    const double c = kLog[v.i].c;
     const double m = std::bit_cast<double>(mbits);
     const double mh = std::bit_cast<double>(mbits & ~uint64_t{0x7FF});
-    const double a = mh * t.c - 1.0;
-    const double b = (m - mh) * t.c;
-    const double r = a + b;
-    const double bb = r - a;
-    const double rr = (a - (r - bb)) + (b - bb);
+    const double a = mh * c - 1.0;
+    const double b = (m - mh) * c;
+    v.r = a + b;
+    const double bb = v.r - a;
+    v.rr = (a - (v.r - bb)) + (b - bb);
+    return v;
+}
+
+inline void log_parts(uint64_t bits, double& hi, double& lo) {
+    const LogReduced v = reduce_for_log(bits);
+    const LogEntry& t = kLog[v.i];
+    const double r = v.r, rr = v.rr;
     double r1, r2;
     split(r, r1, r2);
     const double qh = 0.5 * (r1 * r1);
@@ -150,7 +169,7 @@ inline void log_parts(uint64_t bits, double& hi, double& lo) {
         1.0 / 3.0 -
         r * (0.25 - r * (0.2 - r * (1.0 / 6.0 - r * (1.0 / 7.0 - r * (0.125 - r * (1.0 / 9.0 - r * 0.1))))));
     const double cube = (r * r) * r * q;
-    const double de = static_cast<double>(e);
+    const double de = static_cast<double>(v.e);
     const double big = de * kLn2Hi + t.neg_log_hi;
     hi = big + w;
     const double bw = hi - big;
@@ -161,6 +180,52 @@ inline void log_parts(uint64_t bits, double& hi, double& lo) {
 // Positive, normal and finite.
 inline bool positive_normal(uint64_t bits) {
     return bits - 0x0010000000000000ull < 0x7FE0000000000000ull;
+}
+
+// --- x^(1/3) ---------------------------------------------------------------
+// The colour conversions' cube root, pow(x, y3) with y3 = 1/3 rounded = 1/3 -
+// d, d = 2^-54/3: x^y3 = x^(1/3) e^(-d log x). With x = 2^e m reduced as for
+// log (m c_i - 1 = t + tt exactly, m halved when h = 1) and e = 3k + rho:
+// x^(1/3) = 2^k G (1 + t + tt)^(1/3), G = (2^(rho + h) / c_i)^(1/3) from a
+// table. (1 + t)^(1/3) = 1 + t/3 + t^2 P(t), the binomial series to t^9 (the
+// next term under 2^-76 for |t| < 2^-7); tt enters as tt/3 (the dropped
+// 2 tt t / 9 is under 2^-69). t/3 = tau + rem/3 exactly, rem = (t - 2 tau) -
+// tau being two exact (Sterbenz) subtractions. e^(-d log x) = 1 - kappa,
+// kappa = d ((e + h) log 2 - log c_i + t): log x to 2^-15 is enough, kappa
+// being at most 2^-46, so its error stays under 2^-70.
+// G (1 + tau + rest): G.hi tau split, G.hi26 tau26 exact, its sum with G.hi an
+// exact fast two-sum; t^2 P (at most 2^-17.2, off by 2^-68.6) and about four
+// roundings of 2^-69.3 in lo: under 2^-66.5 of the result in all; the radius
+// is 2^-64.5.
+inline bool third_power(uint64_t bits, double& out) {
+    const LogReduced v = reduce_for_log(bits);
+    const int32_t h = v.i >= 53 ? 1 : 0;
+    const int32_t biased = v.e - h + 1026;  // 3 * 342 + the exponent of x, positive
+    const int32_t k = biased / 3 - 342;
+    const int32_t rho = biased - 3 * (biased / 3);
+    const LogEntry& lt = kLog[v.i];
+    const double t = v.r, tt = v.rr;
+    const double tau = t * (1.0 / 3.0);
+    const double rem = (t - 2.0 * tau) - tau;
+    const double* c = kCbrtSeries;
+    const double p =
+        c[0] + t * (c[1] + t * (c[2] + t * (c[3] + t * (c[4] + t * (c[5] + t * (c[6] + t * c[7]))))));
+    const double kappa = 0x1.5555555555555p-56 * (static_cast<double>(v.e) * kLn2Hi + lt.neg_log_hi + t);
+    const double rest0 = ((rem + tt) * (1.0 / 3.0)) + (t * t) * p;
+    const double rest = rest0 - kappa * (1.0 + (tau + rest0));
+    const CbrtEntry& g = kCbrt[rho][v.i];
+    double t1, t2;
+    split(tau, t1, t2);
+    const double g2 = g.hi - g.hi26;
+    const double head = g.hi26 * t1;
+    const double hi = g.hi + head;
+    const double err = head - (hi - g.hi);
+    const double cross = (g.hi26 * t2 + g2 * t1) + g2 * t2;
+    const double lo = err + (g.hi * rest + (cross + (g.lo + g.lo * (tau + rest))));
+    double r;
+    if (!settles(hi, lo, hi * kCbrtRadius, r)) return false;
+    out = r * std::bit_cast<double>(static_cast<uint64_t>(k + 1023) << 52);
+    return true;
 }
 
 // --- sin, cos ------------------------------------------------------------
@@ -254,6 +319,7 @@ bool fast_log(double x, double& out) {
 bool fast_pow(double x, double y, double& out) {
     const uint64_t bits = std::bit_cast<uint64_t>(x);
     if (!positive_normal(bits) || !(abs_of(y) <= 0x1p64)) return false;
+    if (y == 1.0 / 3.0) return third_power(bits, out);
     double lh0, ll0;
     log_parts(bits, lh0, ll0);
     const double lh = lh0 + ll0;  // renormalised: the exponential takes a small zl only
