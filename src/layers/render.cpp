@@ -170,18 +170,10 @@ inline void resolve(const ViewChunk& acc, int32_t k, uint32_t px[4]) {
     px[3] = static_cast<uint32_t>(acc.a[k] * 65535.0f);
 }
 
-struct Finish {
-    const uint16_t* trace_row;  // null unless tracing
-    const uint16_t* mask_row;   // null unless the mask is shown
-    uint32_t tint_a[3];         // the cell colours, each component << 8
-    uint32_t tint_b[3];
-    bool halve;  // overlay mode 0: the tint takes half as much
-    int32_t cy;
-};
-
-// Trace, checkerboard and mask tint of one composed pixel; writes B, G, R.
+// Trace, checkerboard and mask tint of one composed pixel; returns
+// B | G << 8 | R << 16.
 template <bool kTrace, bool kTint>
-inline void finish_pixel(const Finish& f, int32_t cx, uint32_t px[4], uint8_t out[3]) {
+inline uint32_t finish_pixel(const ViewFinish& f, int32_t cx, uint32_t px[4]) {
     if constexpr (kTrace) {
         const uint16_t* t = f.trace_row + 4 * static_cast<std::size_t>(cx);
         for (int c = 0; c < 3; ++c) px[c] = (t[c] + px[c]) >> 1;
@@ -192,44 +184,60 @@ inline void finish_pixel(const Finish& f, int32_t cx, uint32_t px[4], uint8_t ou
         const uint32_t cell = odd ? 0x9FFF : 0xFFFF;
         for (int c = 0; c < 3; ++c) px[c] = (((a * px[c]) >> 8) + ((cell * (65535 - a)) >> 8)) >> 8;
     }
+    uint8_t out[3];  // R, G, B
+    for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(px[c] >> 8);
     if constexpr (kTint) {
         uint32_t m = f.mask_row[cx];
         if (m < 0xFFFF) {
             if (f.halve) m = (m >> 1) + 0x7FFF;
             const uint32_t* tint = odd ? f.tint_a : f.tint_b;
             for (int c = 0; c < 3; ++c)
-                out[2 - c] =
-                    static_cast<uint8_t>((((m * px[c]) >> 8) + (((65535 - m) * tint[c]) >> 8)) >> 16);
-            return;
+                out[c] = static_cast<uint8_t>((((m * px[c]) >> 8) + (((65535 - m) * tint[c]) >> 8)) >> 16);
         }
     }
-    out[0] = static_cast<uint8_t>(px[2] >> 8);
-    out[1] = static_cast<uint8_t>(px[1] >> 8);
-    out[2] = static_cast<uint8_t>(px[0] >> 8);
+    return uint32_t{out[2]} | uint32_t{out[1]} << 8 | uint32_t{out[0]} << 16;
 }
 
-// Finishes a stacked chunk into output columns from `c` on, each stacked pixel
-// written `repeat` times, never past column `cols`. Returns the next column.
 template <bool kTrace, bool kTint>
-int64_t finish_chunk(const Finish& f, const ViewChunk& chunk, const RowSpan& span, int32_t repeat, int64_t c,
-                     int64_t cols, uint8_t* out) {
+void finish_chunk(const ViewFinish& f, const ViewChunk& chunk, const RowSpan& span, uint32_t* bgr) {
     for (int32_t k = 0; k < span.count; ++k) {
         uint32_t px[4];
         resolve(chunk, k, px);
-        uint8_t bgr[3];
-        finish_pixel<kTrace, kTint>(f, span.x0 + k * span.step, px, bgr);
-        if (repeat == 1) {
-            std::memcpy(out + 3 * c, bgr, 3);
-            ++c;
-            continue;
+        bgr[k] = finish_pixel<kTrace, kTint>(f, span.x0 + k * span.step, px);
+    }
+}
+
+// Writes finished pixels into output columns from `c` on, each written
+// `repeat` times, never past column `cols`. Returns the next column.
+int64_t write_chunk(const uint32_t* bgr, int32_t count, int32_t repeat, int64_t c, int64_t cols,
+                    uint8_t* out) {
+    for (int32_t k = 0; k < count; ++k) {
+        const uint32_t v = bgr[k];
+        for (int32_t rep = 0; rep < repeat && c < cols; ++rep, ++c) {
+            uint8_t* o = out + 3 * c;
+            o[0] = static_cast<uint8_t>(v);
+            o[1] = static_cast<uint8_t>(v >> 8);
+            o[2] = static_cast<uint8_t>(v >> 16);
         }
-        for (int32_t rep = 0; rep < repeat && c < cols; ++rep, ++c) std::memcpy(out + 3 * c, bgr, 3);
     }
     return c;
 }
 
-using FinishFn = int64_t (*)(const Finish&, const ViewChunk&, const RowSpan&, int32_t, int64_t, int64_t,
-                             uint8_t*);
+}  // namespace
+
+ViewFinishFn view_finish_scalar(bool trace, bool tint) {
+    return trace ? (tint ? finish_chunk<true, true> : finish_chunk<true, false>)
+                 : (tint ? finish_chunk<false, true> : finish_chunk<false, false>);
+}
+
+namespace {
+
+inline ViewFinishFn finish_function(bool trace, bool tint, platform::Isa isa) {
+    ViewFinishFn fn = nullptr;
+    if (isa >= platform::Isa::kAvx2) fn = view_finish_avx2(trace, tint);
+    if (!fn && isa >= platform::Isa::kSse2) fn = view_finish_sse2(trace, tint);
+    return fn ? fn : view_finish_scalar(trace, tint);
+}
 
 // One render's geometry and settings, shared by its bands of rows.
 struct ViewJob {
@@ -265,14 +273,14 @@ void render_rows(const ViewJob& job, int64_t first_row, int64_t last_row) {
     const bool tint =
         e.mask.display && e.mask.enabled && e.mask.values && e.mask.values.size() >= d.pixel_count();
 
-    Finish fin{};
+    ViewFinish fin;
     for (int c = 0; c < 3; ++c) {
         fin.tint_a[c] = static_cast<uint32_t>(e.mask.tint_a[c]);
         fin.tint_b[c] = static_cast<uint32_t>(e.mask.tint_b[c]);
     }
     fin.halve = e.mask.overlay_mode == 0;
-    const FinishFn finish = tracing ? (tint ? finish_chunk<true, true> : finish_chunk<true, false>)
-                                    : (tint ? finish_chunk<false, true> : finish_chunk<false, false>);
+    const ViewFinishFn finish = finish_function(tracing, tint, isa);
+    uint32_t bgr[kViewChunk];
 
     int32_t previous_cy = -1;
     for (int64_t r = first_row; r < last_row; ++r) {
@@ -308,7 +316,8 @@ void render_rows(const ViewJob& job, int64_t first_row, int64_t last_row) {
                 const uint16_t* mask_row = (en.mask && !opaque) ? en.mask + row_at : nullptr;
                 row_function(en.mode, opaque, isa)(en, row, mask_row, span, chunk);
             }
-            c = finish(fin, chunk, span, repeat, c, cols, out);
+            finish(fin, chunk, span, bgr);
+            c = write_chunk(bgr, span.count, repeat, c, cols, out);
         }
     }
 }

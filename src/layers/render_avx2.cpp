@@ -15,10 +15,16 @@ namespace {
 constexpr auto kViewRows =
     lanes::make_view_table<Avx2>(std::make_integer_sequence<int32_t, kLuminanceAlphaInvert + 1>{});
 
+constexpr auto kViewFinish = lanes::make_finish_table<Avx2>();
+
 }  // namespace
 
 ViewRowFn view_rows_avx2(int32_t code, bool opaque) {
     return kViewRows.fn[opaque ? 1 : 0][code];
+}
+
+ViewFinishFn view_finish_avx2(bool trace, bool tint) {
+    return kViewFinish.fn[trace ? 1 : 0][tint ? 1 : 0];
 }
 
 }  // namespace vel
@@ -27,6 +33,9 @@ ViewRowFn view_rows_avx2(int32_t code, bool opaque) {
 
 namespace vel {
 ViewRowFn view_rows_avx2(int32_t, bool) {
+    return nullptr;
+}
+ViewFinishFn view_finish_avx2(bool, bool) {
     return nullptr;
 }
 }  // namespace vel

@@ -43,6 +43,27 @@ struct ViewChunk {
 using ViewRowFn = void (*)(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_row,
                            const RowSpan& span, ViewChunk& acc);
 
+// What the view lays over a stacked chunk before writing it: the trace
+// layer, the checkerboard and the mask tint.
+struct ViewFinish {
+    const uint16_t* trace_row = nullptr;  // the trace layer's canvas row, when tracing
+    const uint16_t* mask_row = nullptr;   // the mask's canvas row, when the mask is shown
+    uint32_t tint_a[3] = {};              // the tint of cells with p = 1, each component << 8
+    uint32_t tint_b[3] = {};              // the tint of cells with p = 0
+    bool halve = false;                   // overlay mode 0: the tint takes half as much
+    int32_t cy = 0;                       // the canvas row
+};
+
+// Finishes the chunk's `span.count` stacked pixels into bgr[k] = B | G << 8 |
+// R << 16, the bytes the view writes for them.
+using ViewFinishFn = void (*)(const ViewFinish& f, const ViewChunk& acc, const RowSpan& span, uint32_t* bgr);
+
+// The finish with or without the trace layer and the tint: the scalar
+// reference, and the SSE2 and AVX2 forms (null where the build has none).
+ViewFinishFn view_finish_scalar(bool trace, bool tint);
+ViewFinishFn view_finish_sse2(bool trace, bool tint);
+ViewFinishFn view_finish_avx2(bool trace, bool tint);
+
 // The rows of canonical code `code`: the scalar reference, and the SSE2 and
 // AVX2 forms (null where the build has no such form).
 ViewRowFn view_rows_scalar(int32_t code, bool opaque);

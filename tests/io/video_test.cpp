@@ -6,6 +6,7 @@
 // (the test video_read_natively runs both).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -204,16 +205,20 @@ TEST_F(VideoTest, FramesAreRecordedWithTheirRateSizeAndPixels) {
     if (have_reader()) expect_indexed_recording(avi);
 }
 
-// A cancelled question fails the recorder: no frame is written and nothing
-// is asked again. A frame of another size than the first fails it too.
+// A cancelled question, or a compressor that is not there, fails the
+// recorder: no frame is written and nothing is asked again. A frame of
+// another size than the first fails it too.
 TEST_F(VideoTest, AFailedRecorderRefusesFrames) {
-    g_answer = 0;
-    const std::string cancelled = recording("cancelled.avi");
-    ASSERT_NE(VEL_CreateAVI(cancelled.c_str(), 40), 0);
-    EXPECT_EQ(VEL_WriteAVI(frame("c0.bmp", 0).c_str()), 1);  // loaded and released, not written
-    EXPECT_EQ(VEL_WriteAVI(frame("c1.bmp", 0).c_str()), 1);
-    EXPECT_EQ(g_asked, 1);
-    EXPECT_EQ(VEL_CloseAVI(), 0);
+    for (const uint32_t answer : {0u, 0x21215858u /* 'XX!!' */}) {
+        SCOPED_TRACE(answer);
+        g_answer = answer;
+        g_asked = 0;
+        ASSERT_NE(VEL_CreateAVI(recording(answer ? "unknown.avi" : "cancelled.avi").c_str(), 40), 0);
+        EXPECT_EQ(VEL_WriteAVI(frame("c0.bmp", 0).c_str()), 1);  // loaded and released, not written
+        EXPECT_EQ(VEL_WriteAVI(frame("c1.bmp", 0).c_str()), 1);
+        EXPECT_EQ(g_asked, 1);
+        EXPECT_EQ(VEL_CloseAVI(), 0);
+    }
 
     g_answer = platform::kVideoFullFrames;
     const std::string resized = recording("resized.avi");
@@ -226,7 +231,8 @@ TEST_F(VideoTest, AFailedRecorderRefusesFrames) {
     EXPECT_EQ(VEL_WriteAVI(frame("g1.bmp", 0).c_str()), 1);  // refused: the recorder failed
     VEL_CloseAVI();
     if (have_reader()) {
-        expect_frame_count(cancelled, 0);
+        expect_frame_count(recording("cancelled.avi"), 0);
+        expect_frame_count(recording("unknown.avi"), 0);
         expect_frame_count(resized, 1);
     }
 }
@@ -244,6 +250,36 @@ TEST_F(VideoTest, ANewRecorderFinishesTheOpenOne) {
     if (have_reader()) expect_frame_count(first, 2);
 }
 
+#if !defined(_WIN32)
+// Asked for Motion-JPEG, the POSIX writer stores each frame as a JPEG
+// picture. Its halves are flat colours on whole 16 x 16 blocks, which come
+// back within a few steps (the reader smooths the colour edge a little); a
+// swap of channels or rows would be off by 70 or more.
+TEST_F(VideoTest, MotionJpegFramesReadBackCloseToTheBitmaps) {
+    if (!have_reader()) GTEST_SKIP() << "ffmpeg is not installed";
+    constexpr uint8_t kTop[3] = {200, 40, 90}, kBottom[3] = {20, 160, 230};
+    std::vector<uint8_t> rgb(32 * 16 * 3);
+    for (int i = 0; i < 32 * 16; ++i) std::copy_n(i < 32 * 8 ? kTop : kBottom, 3, &rgb[i * 3]);
+    const std::string bmp = scratch("halves.bmp");
+    ASSERT_TRUE(imaging::write_bmp(bmp.c_str(), rgb.data(), 32, 16, 32 * 3, 3, {}));
+    g_answer = platform::kVideoMotionJpeg;
+    const std::string avi = scratch("mjpeg.avi");
+    ASSERT_NE(VEL_CreateAVI(avi.c_str(), 40), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(VEL_WriteAVI(bmp.c_str()), 1);
+    VEL_CloseAVI();
+    EXPECT_EQ(
+        output_of("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of default=nw=1 '" +
+                  avi + "'"),
+        "codec_name=mjpeg\n");
+    EXPECT_EQ(probe(avi), "width=32\nheight=16\nr_frame_rate=25/1\nnb_read_frames=3\n");
+    const std::vector<uint8_t> px = decoded_frame(avi, 2);
+    ASSERT_EQ(px.size(), rgb.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < px.size(); ++i) worst = std::max(worst, std::abs(px[i] - rgb[i]));
+    EXPECT_LE(worst, 10);
+}
+#endif
+
 // The recordings the Windows build made under Wine, read here.
 TEST_F(VideoTest, RecordingsOfAnotherBuildReadBack) {
     const char* dir = std::getenv("VEL_RECORDINGS_DIR");
@@ -252,6 +288,7 @@ TEST_F(VideoTest, RecordingsOfAnotherBuildReadBack) {
     for (const Rate& r : kRates) expect_rate_recording(recording(rate_file(r)), r);
     expect_indexed_recording(recording("indexed.avi"));
     expect_frame_count(recording("cancelled.avi"), 0);
+    expect_frame_count(recording("unknown.avi"), 0);
     expect_frame_count(recording("resized.avi"), 1);
     expect_frame_count(recording("first.avi"), 2);
 }

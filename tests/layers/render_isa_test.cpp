@@ -121,13 +121,76 @@ TEST(ViewIsa, StackingMatchesTheScalarRowsForEveryCode) {
     }
 }
 
+// A chunk in a state the stacking can leave: integer results of 16 bits,
+// floating-point ones within 0..1, salted with the edges (transparent,
+// opaque, just below opaque).
+void random_chunk(uint32_t& s, vel::ViewChunk& acc) {
+    const float edges[] = {0.0f, 1.0f, 65534.0f / 65535.0f, 0.5f};
+    for (int32_t k = 0; k < vel::kViewChunk; ++k) {
+        acc.use_int[k] = next(s) % 3 == 0 ? -1 : 0;
+        for (int c = 0; c < 4; ++c) acc.i[c][k] = value(s);
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t r = next(s);
+            const float f = r % 4 == 0 ? edges[(r >> 2) % 4] : static_cast<float>(r >> 8) / 16777216.0f;
+            (c < 3 ? acc.c[c][k] : acc.a[k]) = f;
+        }
+    }
+}
+
+// The finish (trace, checkerboard, tint, packing) against the scalar one for
+// every combination, over cell boundaries in both directions.
+TEST(ViewIsa, FinishMatchesTheScalarFinish) {
+    struct FinishForm {
+        Isa isa;
+        vel::ViewFinishFn (*finish)(bool, bool);
+    };
+    std::vector<FinishForm> forms;
+    const auto level = static_cast<int32_t>(vel::platform::detected_isa());
+    if (level >= static_cast<int32_t>(Isa::kSse2)) forms.push_back({Isa::kSse2, vel::view_finish_sse2});
+    if (level >= static_cast<int32_t>(Isa::kAvx2)) forms.push_back({Isa::kAvx2, vel::view_finish_avx2});
+    if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
+    struct Geometry {
+        int32_t x0, step, count;
+    };
+    const Geometry geometries[] = {{0, 1, vel::kViewChunk}, {29, 1, 61}, {3, 3, 203}};
+    uint32_t seed = 0x51ED27u;
+    const int32_t pixels = 3 * vel::kViewChunk + 64;
+    const auto trace = random_row(seed, pixels);
+    std::vector<uint16_t> mask(pixels);
+    for (uint16_t& m : mask) m = next(seed) % 3 == 0 ? 0xFFFF : value(seed);
+    for (const FinishForm& form : forms)
+        for (const Geometry& g : geometries)
+            for (int32_t combo = 0; combo < 8; ++combo) {
+                const bool tracing = combo & 1, tint = combo & 2;
+                vel::ViewChunk acc;
+                random_chunk(seed, acc);
+                vel::ViewFinish f;
+                f.trace_row = tracing ? trace.data() : nullptr;
+                f.mask_row = tint ? mask.data() : nullptr;
+                f.halve = combo & 4;
+                f.cy = 31 + combo;  // both sides of a cell row
+                for (int c = 0; c < 3; ++c) {
+                    f.tint_a[c] = static_cast<uint32_t>(value(seed) & 0xFF00);
+                    f.tint_b[c] = static_cast<uint32_t>(value(seed) & 0xFF00);
+                }
+                const vel::RowSpan span{g.x0, g.step, g.count};
+                std::vector<uint32_t> want(vel::kViewChunk), got(vel::kViewChunk);
+                vel::view_finish_scalar(tracing, tint)(f, acc, span, want.data());
+                form.finish(tracing, tint)(f, acc, span, got.data());
+                want.resize(static_cast<std::size_t>(g.count));
+                got.resize(want.size());
+                EXPECT_EQ(want, got) << vel::platform::isa_name(form.isa) << " combination " << combo
+                                     << " x0 " << g.x0 << " step " << g.step;
+            }
+}
+
 struct Limit {
     explicit Limit(Isa isa) { vel::platform::limit_isa(isa); }
     ~Limit() { vel::platform::clear_isa_limit(); }
 };
 
 // Whole views through the export: a mixed stack with a mask at 1:1, reduced
-// and enlarged.
+// and enlarged, plain and with the trace layer and the mask tint.
 TEST(ViewIsa, WholeViewsAreTheSameAtEveryLevel) {
     constexpr int32_t kW = 150, kH = 40;
     VEL_CreateImage(nullptr, kW, kH, 8, 0);
@@ -142,22 +205,35 @@ TEST(ViewIsa, WholeViewsAreTheSameAtEveryLevel) {
         const auto row = random_row(seed, kW * kH);
         std::memcpy(px, row.data(), row.size() * 2);
     }
+    VEL_CreateLayer(0, kW, kH);
+    {
+        const auto row = random_row(seed, kW * kH);
+        std::memcpy(vel::engine().layers.slots[0].pixels.data(), row.data(), row.size() * 2);
+        uint16_t* m = vel::engine().mask.values.data();
+        for (int32_t i = 0; i < kW * kH; ++i) m[i] = next(seed) % 3 == 0 ? 0xFFFF : value(seed);
+    }
+    VEL_SetMaskOptions(255, 0, 0, 0, 40, 255, 0);
     VEL_SetLayer(2);
     const int32_t scales[][2] = {{1, 1}, {1, 2}, {3, 1}};
-    for (const auto& sc : scales) {
-        VEL_SetScale(sc[0], sc[1]);
-        std::vector<uint8_t> want(kW * 3 * 3 * kH * 3), got(want.size());
-        {
-            Limit scalar(Isa::kScalar);
-            VEL_Render(want.data(), kW * 9, 0, 0, kW, kH);
+    for (int32_t extras = 0; extras < 2; ++extras)
+        for (const auto& sc : scales) {
+            VEL_SetTracingMode(extras);
+            VEL_EnableMask(extras);
+            VEL_DisplayMask(extras);
+            VEL_SetScale(sc[0], sc[1]);
+            std::vector<uint8_t> want(kW * 3 * 3 * kH * 3), got(want.size());
+            {
+                Limit scalar(Isa::kScalar);
+                VEL_Render(want.data(), kW * 9, 0, 0, kW, kH);
+            }
+            for (const Form& form : wide_forms()) {
+                Limit limit(form.isa);
+                std::fill(got.begin(), got.end(), 0);
+                VEL_Render(got.data(), kW * 9, 0, 0, kW, kH);
+                EXPECT_EQ(want, got) << vel::platform::isa_name(form.isa) << " scale " << sc[0] << "/"
+                                     << sc[1] << (extras ? " traced and tinted" : "");
+            }
         }
-        for (const Form& form : wide_forms()) {
-            Limit limit(form.isa);
-            std::fill(got.begin(), got.end(), 0);
-            VEL_Render(got.data(), kW * 9, 0, 0, kW, kH);
-            EXPECT_EQ(want, got) << vel::platform::isa_name(form.isa) << " scale " << sc[0] << "/" << sc[1];
-        }
-    }
     VEL_DeleteImage();
 }
 

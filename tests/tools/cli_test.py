@@ -6,6 +6,7 @@ documented exit code and no partial output file.
 usage: cli_test.py VELCORE_BINARY
 """
 import os
+import select
 import shutil
 import struct
 import subprocess
@@ -20,8 +21,8 @@ MAGICK = next((p for p in ("/usr/bin/convert-im6.q16", "/usr/bin/magick", "/usr/
                if os.access(p, os.X_OK)), None)
 
 
-def run(*args, cwd=None):
-    p = subprocess.run([VELCORE, *map(str, args)], capture_output=True, text=True, cwd=cwd, timeout=120)
+def run(*args, cwd=None, env=None):
+    p = subprocess.run([VELCORE, *map(str, args)], capture_output=True, text=True, cwd=cwd, env=env, timeout=120)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -262,6 +263,77 @@ class Commands(unittest.TestCase):
                 leftovers = [n for n in os.listdir(self.dir) if ".velcore-" in n]
                 self.assertEqual(leftovers, [])
         os.chmod(self.path("locked"), 0o700)
+
+
+class Devices(unittest.TestCase):
+    """The screen of a private X server, and SANE's test scanner enabled in a
+    private configuration folder (the only one SANE then reads)."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="velcore-devices-")
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "SANE_CONFIG_DIR")}
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def virtual_display(self, *options):
+        """Xvfb on a display number it picks itself, stopped after the test."""
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", *options],
+                                  pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.addCleanup(lambda: (server.terminate(), server.wait(timeout=30)))
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip() if select.select([numbers], [], [], 30)[0] else ""
+        self.assertTrue(number, "Xvfb did not start")
+        return ":" + number
+
+    def test_capture_writes_what_is_on_the_screen(self):
+        # -noreset: the root keeps its picture when the painting client leaves.
+        display = self.virtual_display("-screen", "0", "96x64x24", "-noreset")
+        pic = self.path("root.png")
+        subprocess.run([MAGICK, "-size", "96x64", "gradient:red-blue", "-fill", "yellow", "-draw",
+                        "rectangle 10,10 30,20", "-depth", "8", pic], check=True)
+        # display leaves once the root shows the picture; its status says nothing of that.
+        subprocess.run(["display", "-display", display, "-window", "root", pic], env=self.env, timeout=60,
+                       capture_output=True)
+        out = self.path("screen.png")
+        code, text, err = run("capture", out, env=dict(self.env, DISPLAY=display))
+        self.assertEqual(code, 0, err)
+        self.assertIn("96 x 64", text)
+        self.assertEqual(rgba_of(out), rgba_of(pic))
+        # No display: one line, status 1, no file.
+        code, _, err = run("capture", self.path("none.png"), env=self.env)
+        self.assertEqual((code, err.strip()), (1, "velcore capture: there is no screen to capture"))
+        self.assertFalse(os.path.exists(self.path("none.png")))
+
+    def test_scan_writes_what_scanimage_scans(self):
+        config = self.path("sane")
+        os.mkdir(config)
+        with open(os.path.join(config, "dll.conf"), "w") as f:
+            f.write("test\n")
+        with open(os.path.join(config, "test.conf"), "w") as f:
+            f.write("mode Color\npicture Color pattern\n")
+        # SANE's test backend keeps a block from a thread of its own past its
+        # unloading: the leak checker would blame an unknown module.
+        env = dict(self.env, SANE_CONFIG_DIR=config,
+                   ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
+        ref = self.path("ref.pnm")
+        with open(ref, "wb") as f:
+            subprocess.run(["scanimage", "-d", "test", "--format=pnm"], stdout=f, stderr=subprocess.DEVNULL, env=env,
+                           check=True, timeout=120)
+        out = self.path("scan.png")
+        code, text, err = run("scan", out, env=env)
+        self.assertEqual(code, 0, err)
+        self.assertTrue(text.startswith("scanner -> "), text)
+        self.assertEqual(rgba_of(out), rgba_of(ref))
+        # No scanner in the folder: one line, status 1, no file.
+        with open(os.path.join(config, "dll.conf"), "w") as f:
+            f.write("")
+        code, _, err = run("scan", self.path("none.png"), env=env)
+        self.assertEqual((code, err.strip()), (1, "velcore scan: no scanner"))
+        self.assertFalse(os.path.exists(self.path("none.png")))
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <jpeglib.h>
 // jerror.h after jpeglib.h: it names the warning codes.
@@ -144,6 +146,7 @@ class JpegLineWriter final : public LineWriter {
     ~JpegLineWriter() override {
         if (created_) jpeg_destroy_compress(&cinfo_);
         if (file_) std::fclose(file_);
+        std::free(memory_);
     }
 
     bool open(const char* path, int32_t width, int32_t height, const JpegOptions& options,
@@ -155,6 +158,15 @@ class JpegLineWriter final : public LineWriter {
         detail::install_errors(&err_.base);
         return start(width, height, options, res);
     }
+    // Compresses into memory instead: see encoded() once finished.
+    bool open_memory(int32_t width, int32_t height, const JpegOptions& options) {
+        if (width <= 0 || height <= 0 || width > 65500 || height > 65500) return false;
+        cinfo_.err = &err_.base;
+        detail::install_errors(&err_.base);
+        return start(width, height, options, Resolution{});
+    }
+    const uint8_t* encoded() const { return memory_; }
+    std::size_t encoded_size() const { return memory_size_; }
 
     bool write_line(const uint8_t* row) override {
         if (!created_ || failed_ || cinfo_.next_scanline >= cinfo_.image_height) return false;
@@ -169,17 +181,25 @@ class JpegLineWriter final : public LineWriter {
         jpeg_finish_compress(&cinfo_);
         jpeg_destroy_compress(&cinfo_);
         created_ = false;
+        return close_file();
+    }
+
+  private:
+    // Kept out of finish(), whose locals a longjmp could clobber.
+    [[gnu::noinline]] bool close_file() {
+        if (!file_) return true;  // compressed into memory
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         return closed;
     }
-
-  private:
     bool start(int32_t width, int32_t height, const JpegOptions& options, const Resolution& res) {
         if (setjmp(err_.jump)) return fail();
         jpeg_create_compress(&cinfo_);
         created_ = true;
-        jpeg_stdio_dest(&cinfo_, file_);
+        if (file_)
+            jpeg_stdio_dest(&cinfo_, file_);
+        else
+            jpeg_mem_dest(&cinfo_, &memory_, &memory_size_);
         cinfo_.image_width = static_cast<JDIMENSION>(width);
         cinfo_.image_height = static_cast<JDIMENSION>(height);
         cinfo_.input_components = 3;
@@ -208,6 +228,8 @@ class JpegLineWriter final : public LineWriter {
     }
 
     std::FILE* file_ = nullptr;
+    unsigned char* memory_ = nullptr;  // libjpeg's own block
+    unsigned long memory_size_ = 0;
     jpeg_compress_struct cinfo_{};
     detail::ErrorManager err_{};
     bool created_ = false;
@@ -232,6 +254,20 @@ bool write_jpeg(const char* path, const uint8_t* rgb, int32_t width, int32_t hei
         if (!writer->write_line(rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)))
             return false;
     return writer->finish();
+}
+
+bool encode_jpeg(const uint8_t* rgb, int32_t width, int32_t height, int32_t stride,
+                 const JpegOptions& options, HeapBuffer<uint8_t>& out) {
+    out = HeapBuffer<uint8_t>();
+    if (!detail::valid_source(rgb, width, height, stride, 3)) return false;
+    JpegLineWriter writer;
+    if (!writer.open_memory(width, height, options)) return false;
+    for (int32_t y = 0; y < height; ++y)
+        if (!writer.write_line(rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride)))
+            return false;
+    if (!writer.finish() || !out.allocate(writer.encoded_size())) return false;
+    std::memcpy(out.data(), writer.encoded(), writer.encoded_size());
+    return true;
 }
 
 }  // namespace vel::imaging

@@ -73,6 +73,9 @@ struct JpegOptions {
 };
 bool write_jpeg(const char* path, const uint8_t* rgb, int32_t width, int32_t height, int32_t stride,
                 const JpegOptions& options, const Resolution& res);
+// The JPEG file's bytes in memory instead (a JFIF stream without density).
+bool encode_jpeg(const uint8_t* rgb, int32_t width, int32_t height, int32_t stride,
+                 const JpegOptions& options, HeapBuffer<uint8_t>& out);
 bool write_bmp(const char* path, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
                int32_t channels, const Resolution& res);
 bool write_tiff(const char* path, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,

@@ -20,13 +20,17 @@ struct DialogHooks {
     void (*debug_output)(void* user, const char* text) = nullptr;
     // Asked once per video, with its first frame: the four-character code of
     // the compressor to record with (kVideoFullFrames for uncompressed
-    // frames), or 0 to cancel, which leaves the recording without frames.
+    // frames), or 0 to cancel. A cancelled question or a compressor that is
+    // not there fails the recorder: the recording keeps no frames.
     uint32_t (*video_compression)(void* user) = nullptr;
     void* user = nullptr;
 };
 
 // 'DIB ': full frames, uncompressed.
 inline constexpr uint32_t kVideoFullFrames = 0x20424944;
+// 'MJPG': each frame a JPEG picture (on POSIX the one compressor there is; on
+// Windows where a Motion-JPEG compressor is installed).
+inline constexpr uint32_t kVideoMotionJpeg = 0x47504A4D;
 
 // Replaces the installed hooks (a default-made DialogHooks removes them all).
 void set_dialog_hooks(const DialogHooks& hooks);

@@ -7,6 +7,7 @@
 
 #include "platform/heap.h"
 #include "platform/imaging/dib.h"
+#include "platform/posix/x11_connection.h"
 
 namespace vel::platform {
 namespace {
@@ -41,8 +42,9 @@ void raise_display_change() {
 
 bool capture_screen(BitmapReader read, void* context) {
     if (!read) return false;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return false;
+    X11Connection connection;
+    if (!connection.open()) return false;
+    Display* d = connection.display();
     const Window root = DefaultRootWindow(d);
     XWindowAttributes attributes{};
     bool ok = false;
@@ -50,7 +52,7 @@ bool capture_screen(BitmapReader read, void* context) {
     if (XGetWindowAttributes(d, root, &attributes) && attributes.width > 0 && attributes.height > 0)
         image = XGetImage(d, root, 0, 0, static_cast<unsigned>(attributes.width),
                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image) {
+    if (image && !connection.lost()) {
         const int32_t w = image->width, h = image->height;
         HeapBuffer<uint8_t> rgba, dib;
         const std::size_t bytes = imaging::dib_bytes(w, h);
@@ -68,9 +70,8 @@ bool capture_screen(BitmapReader read, void* context) {
             ok = imaging::rgba_to_dib(rgba.data(), w, h, dib.data(), bytes) &&
                  read(dib.data(), bytes, context);
         }
-        XDestroyImage(image);
     }
-    XCloseDisplay(d);
+    if (image) XDestroyImage(image);
     return ok;
 }
 

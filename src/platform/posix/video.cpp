@@ -1,6 +1,7 @@
 // POSIX video recording: an AVI file of our own making, one video stream of
-// uncompressed bitmaps (24-bit rows, bottom row first). No dialog asks for a
-// compression; an installed hook may still cancel the recording, as the
+// uncompressed bitmaps (24-bit rows, bottom row first) or, when the
+// compression hook asks for Motion-JPEG, of JPEG pictures. No dialog asks for
+// a compression; an installed hook may also cancel the recording, as the
 // Windows dialog can. The headers have a fixed size, so they are reserved when the file
 // is created, the frames are appended as they come, and the headers and the
 // index are written when the file is closed.
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "platform/heap.h"
+#include "platform/imaging/codecs.h"
 #include "platform/imaging/dib.h"
 #include "platform/os/dialog_hooks.h"
 #include "platform/os/video.h"
@@ -45,8 +47,8 @@ struct IndexEntry {
     uint32_t size;
 };
 
-// A BMP file's pixels as 24-bit rows, bottom row first, padded to 4 bytes.
-bool load_bitmap_frame(const char* path, HeapBuffer<uint8_t>& frame, int32_t& w, int32_t& h) {
+// A BMP file's pixels as RGBA, row 0 on top.
+bool load_bitmap(const char* path, HeapBuffer<uint8_t>& rgba, int32_t& w, int32_t& h) {
     std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) return false;
     HeapBuffer<uint8_t> file;
@@ -59,17 +61,23 @@ bool load_bitmap_frame(const char* path, HeapBuffer<uint8_t>& frame, int32_t& w,
     if (!ok || file.data()[0] != 'B' || file.data()[1] != 'M') return false;
     const uint8_t* dib = file.data() + kBmpFileHeader;
     const std::size_t dib_size = file.size() - kBmpFileHeader;
-    if (!imaging::dib_size(dib, dib_size, w, h)) return false;
-    HeapBuffer<uint8_t> rgba;
-    if (!rgba.allocate(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) ||
-        !imaging::dib_to_rgba(dib, dib_size, 255, rgba.data()))
-        return false;
-    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
-    if (!frame.allocate(stride * static_cast<std::size_t>(h))) return false;
+    return imaging::dib_size(dib, dib_size, w, h) &&
+           rgba.allocate(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) &&
+           imaging::dib_to_rgba(dib, dib_size, 255, rgba.data());
+}
+
+std::size_t dib_frame_bytes(int32_t w, int32_t h) {
+    return ((static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3}) * static_cast<std::size_t>(h);
+}
+
+// An uncompressed frame: 24-bit rows (B, G, R), bottom row first, padded to
+// 4 bytes.
+bool dib_frame(const uint8_t* rgba, int32_t w, int32_t h, HeapBuffer<uint8_t>& frame) {
+    const std::size_t stride = dib_frame_bytes(w, 1);
+    if (!frame.allocate(dib_frame_bytes(w, h))) return false;
     std::memset(frame.data(), 0, frame.size());
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* s =
-            rgba.data() + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
+        const uint8_t* s = rgba + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
         uint8_t* d = frame.data() + static_cast<std::size_t>(y) * stride;
         for (int32_t x = 0; x < w; ++x, s += 4, d += 3) {
             d[0] = s[2];
@@ -80,16 +88,27 @@ bool load_bitmap_frame(const char* path, HeapBuffer<uint8_t>& frame, int32_t& w,
     return true;
 }
 
+// A Motion-JPEG frame: the picture as one JPEG stream.
+bool jpeg_frame(const uint8_t* rgba, int32_t w, int32_t h, HeapBuffer<uint8_t>& frame) {
+    HeapBuffer<uint8_t> rgb;
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (!rgb.allocate(pixels * 3)) return false;
+    for (std::size_t i = 0; i < pixels; ++i) std::memcpy(rgb.data() + i * 3, rgba + i * 4, 3);
+    return imaging::encode_jpeg(rgb.data(), w, h, w * 3, imaging::JpegOptions{}, frame);
+}
+
 }  // namespace
 
 struct VideoRecorder {
     std::FILE* file = nullptr;
     uint32_t frame_ms = 0;
-    bool streams = false;  // the stream's size is set by the first frame
+    bool streams = false;  // the stream's size and form are set by the first frame
     bool failed = false;
+    bool mjpeg = false;
     int32_t width = 0;
     int32_t height = 0;
-    uint32_t frame_bytes = 0;
+    uint32_t frame_bytes = 0;  // an uncompressed frame's size
+    uint32_t largest = 0;      // the largest frame written
     uint32_t frame_count = 0;
     uint64_t movi_bytes = 4;  // the list type
     HeapBuffer<IndexEntry> index;
@@ -128,34 +147,43 @@ VideoRecorder* video_create(const char* path, uint32_t frame_ms) {
 
 int32_t video_write_bitmap_file(VideoRecorder* r, const char* bitmap_path, void*) {
     if (!r) return 0;
-    HeapBuffer<uint8_t> frame;
+    HeapBuffer<uint8_t> rgba;
     int32_t w = 0, h = 0;
-    if (!load_bitmap_frame(bitmap_path, frame, w, h)) return 0;
+    if (!load_bitmap(bitmap_path, rgba, w, h)) return 0;
     uint32_t handler = kVideoFullFrames;
-    if (!r->failed && !r->streams && hooked_video_compression(handler) && handler == 0) r->failed = true;
+    // A cancelled question, or a compressor this writer does not have, fails
+    // the recorder as it does on Windows.
+    if (!r->failed && !r->streams && hooked_video_compression(handler) && handler != kVideoFullFrames &&
+        handler != kVideoMotionJpeg)
+        r->failed = true;
     if (!r->failed && !r->streams) {
         r->streams = true;
+        r->mjpeg = handler == kVideoMotionJpeg;
         r->width = w;
         r->height = h;
-        r->frame_bytes = static_cast<uint32_t>(frame.size());
+        r->frame_bytes = static_cast<uint32_t>(dib_frame_bytes(w, h));
     }
     if (!r->failed) {
         // Every frame of a stream has the first frame's size; and a RIFF file
         // stays below 4 GiB.
-        const uint64_t chunk = 8 + uint64_t{r->frame_bytes} + (r->frame_bytes & 1u);
-        const bool fits = w == r->width && h == r->height &&
-                          kFramesAt + r->movi_bytes + chunk + 16ull * (r->frame_count + 1) < 0xFFFFFFF0ull;
+        HeapBuffer<uint8_t> frame;
+        bool ok = w == r->width && h == r->height &&
+                  (r->mjpeg ? jpeg_frame(rgba.data(), w, h, frame) : dib_frame(rgba.data(), w, h, frame));
+        const uint64_t chunk = 8 + uint64_t{frame.size()} + (frame.size() & 1u);
+        ok = ok && kFramesAt + r->movi_bytes + chunk + 16ull * (r->frame_count + 1) < 0xFFFFFFF0ull;
+        const uint32_t bytes = static_cast<uint32_t>(frame.size());
         uint8_t head[8];
         uint8_t* p = head;
-        put4cc(p, "00db");
-        put32(p, r->frame_bytes);
+        put4cc(p, r->mjpeg ? "00dc" : "00db");
+        put32(p, bytes);
         const uint32_t offset = static_cast<uint32_t>(r->movi_bytes);
         const uint8_t pad = 0;
-        bool ok = fits && r->add_index(offset, r->frame_bytes) && std::fwrite(head, 1, 8, r->file) == 8 &&
-                  std::fwrite(frame.data(), 1, frame.size(), r->file) == frame.size() &&
-                  ((r->frame_bytes & 1u) == 0 || std::fwrite(&pad, 1, 1, r->file) == 1);
+        ok = ok && r->add_index(offset, bytes) && std::fwrite(head, 1, 8, r->file) == 8 &&
+             std::fwrite(frame.data(), 1, frame.size(), r->file) == frame.size() &&
+             ((bytes & 1u) == 0 || std::fwrite(&pad, 1, 1, r->file) == 1);
         if (ok) {
             r->movi_bytes += chunk;
+            if (bytes > r->largest) r->largest = bytes;
             ++r->frame_count;
         } else {
             r->failed = true;
@@ -177,7 +205,7 @@ void video_close(VideoRecorder* r) {
     ok = std::fwrite(head, 1, 8, f) == 8;
     for (uint32_t i = 0; ok && i < r->frame_count; ++i) {
         p = entry;
-        put4cc(p, "00db");
+        put4cc(p, r->mjpeg ? "00dc" : "00db");
         put32(p, kKeyFrame);
         put32(p, r->index.data()[i].offset);
         put32(p, r->index.data()[i].size);
@@ -196,13 +224,14 @@ void video_close(VideoRecorder* r) {
     put4cc(p, "avih");
     put32(p, kAvihBytes);
     put32(p, r->frame_ms * 1000u);  // microseconds per frame
-    put32(p, r->frame_ms ? static_cast<uint32_t>(uint64_t{r->frame_bytes} * 1000u / r->frame_ms) : 0);
+    const uint32_t largest = r->largest > r->frame_bytes ? r->largest : r->frame_bytes;
+    put32(p, r->frame_ms ? static_cast<uint32_t>(uint64_t{largest} * 1000u / r->frame_ms) : 0);
     put32(p, 0);
     put32(p, kHasIndex);
     put32(p, r->frame_count);
     put32(p, 0);
     put32(p, 1);
-    put32(p, r->frame_bytes);
+    put32(p, largest);
     put32(p, static_cast<uint32_t>(r->width));
     put32(p, static_cast<uint32_t>(r->height));
     p += 16;
@@ -212,13 +241,13 @@ void video_close(VideoRecorder* r) {
     put4cc(p, "strh");
     put32(p, kStrhBytes);
     put4cc(p, "vids");
-    put32(p, 0);            // handler
-    put32(p, 0);            // flags
-    put32(p, 0);            // priority and language
-    put32(p, 0);            // initial frames
-    put32(p, r->frame_ms);  // scale
-    put32(p, 1000);         // rate: 1000 / frame_ms frames per second
-    put32(p, 0);            // start
+    put4cc(p, r->mjpeg ? "MJPG" : "\0\0\0\0");  // handler
+    put32(p, 0);                                // flags
+    put32(p, 0);                                // priority and language
+    put32(p, 0);                                // initial frames
+    put32(p, r->frame_ms);                      // scale
+    put32(p, 1000);                             // rate: 1000 / frame_ms frames per second
+    put32(p, 0);                                // start
     put32(p, r->frame_count);
     put32(p, r->frame_bytes);  // suggested buffer size
     put32(p, 0);               // quality
@@ -234,7 +263,7 @@ void video_close(VideoRecorder* r) {
     put32(p, static_cast<uint32_t>(r->height));
     put16(p, 1);
     put16(p, 24);
-    put32(p, 0);  // uncompressed
+    put4cc(p, r->mjpeg ? "MJPG" : "\0\0\0\0");  // compression: none for full frames
     put32(p, r->frame_bytes);
     p += 16;
     put4cc(p, "LIST");

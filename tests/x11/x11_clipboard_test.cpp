@@ -1,0 +1,216 @@
+// The clipboard on a real X server, against another X11 client (xclip): what
+// the engine copies, xclip reads, and what xclip offers, the engine pastes,
+// as PNG and as BMP. The large picture is more than one request can carry on
+// this server (its request size is lowered to 4 MB), so both sides must move
+// it in pieces. The host thread runs no event loop: while xclip reads, it only
+// waits for xclip to finish, and the engine's own thread answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "io/import_buffer.h"
+#include "platform/os/clipboard.h"
+#include "support/file_fixtures.h"
+#include "support/outside_tools.h"
+#include "support/virtual_display.h"
+#include "velcore.h"
+
+namespace vel {
+namespace {
+
+struct Picture {
+    int32_t w, h;
+    std::vector<uint8_t> rgba;
+};
+
+// Bytes that no codec squeezes: the PNG of 1200 x 1000 stays above 4.8 MB.
+Picture noise(int32_t w, int32_t h, bool opaque) {
+    Picture p{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    uint32_t state = 12345;
+    for (size_t i = 0; i < p.rgba.size(); ++i) {
+        state = state * 214013u + 2531011u;
+        p.rgba[i] = opaque && i % 4 == 3 ? 255 : static_cast<uint8_t>(state >> 16);
+    }
+    return p;
+}
+
+Picture small_picture(bool opaque) {
+    Picture p{40, 30, test::pattern(40, 30, 4)};
+    if (!opaque)
+        for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = static_cast<uint8_t>(i * 5);
+    return p;
+}
+
+std::vector<uint8_t> rgb_of(const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); ++i)
+        if (i % 4 != 3) rgb.push_back(rgba[i]);
+    return rgb;
+}
+
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+class X11ClipboardTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!test::have_tool("Xvfb") || !test::have_tool("xclip") || test::magick().empty()) return;
+        server_ = new test::VirtualDisplay("160x120x24", {"-maxbigreqsize", "1"});
+        if (server_->running()) setenv("DISPLAY", server_->name().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        platform::clipboard_empty();
+        delete server_;
+        server_ = nullptr;
+        unsetenv("DISPLAY");
+    }
+    void SetUp() override {
+        if (!server_ || !server_->running()) GTEST_SKIP() << "Xvfb, xclip or ImageMagick is missing";
+        engine() = Engine{};
+        engine().mask.enabled = 0;
+    }
+    void TearDown() override { stop_child(owner_); }
+
+    static std::string xclip(const std::string& display = server_->name()) {
+        return "/usr/bin/xclip -display " + display + " -selection clipboard";
+    }
+
+    // Starts xclip offering `file` as `type`, and waits (bounded) until it
+    // owns the clipboard: until the clipboard offers that type alone (the
+    // engine offers both).
+    void offer(const std::string& file, const std::string& type) {
+        owner_ = test::spawn_quiet({"/usr/bin/xclip", "-display", server_->name(), "-quiet", "-selection",
+                                    "clipboard", "-t", type, "-i", file});
+        ASSERT_GT(owner_, 0);
+        const std::string other = type == "image/png" ? "image/bmp" : "image/png";
+        for (int i = 0; i < 200; ++i) {
+            const std::string targets = test::output_of(xclip() + " -t TARGETS -o 2>/dev/null");
+            if (targets.find(type) != std::string::npos && targets.find(other) == std::string::npos) return;
+            usleep(50000);
+        }
+        FAIL() << "xclip did not take the clipboard";
+    }
+
+    static void stop_child(pid_t& pid) { test::stop_child(pid); }
+
+    static test::VirtualDisplay* server_;
+    pid_t owner_ = -1;
+};
+
+test::VirtualDisplay* X11ClipboardTest::server_ = nullptr;
+
+struct Case {
+    const char* name;
+    bool large;
+    const char* type;
+    const char* extension;
+};
+const Case kCases[] = {
+    {"small PNG", false, "image/png", "png"},
+    {"small BMP", false, "image/bmp", "bmp"},
+    {"large PNG", true, "image/png", "png"},
+    {"large BMP", true, "image/bmp", "bmp"},
+};
+
+TEST_F(X11ClipboardTest, XclipReadsWhatTheEngineCopied) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // The BMP reader takes no alpha from a plain bitmap: opaque pictures.
+        const bool png = std::string(c.type) == "image/png";
+        Picture p = c.large ? noise(1200, 1000, !png) : small_picture(!png);
+        std::vector<uint8_t> copy = p.rgba;
+        VEL_RGBA32ToClipboard(copy.data(), p.w, p.h);
+
+        const std::string targets = test::output_of(xclip() + " -t TARGETS -o");
+        EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+        EXPECT_NE(targets.find("image/bmp"), std::string::npos) << targets;
+
+        const std::string file = test::scratch(std::string("from-engine.") + c.extension);
+        std::remove(file.c_str());
+        ASSERT_EQ(std::system((xclip() + " -t " + c.type + " -o > " + quoted(file)).c_str()), 0);
+        const std::vector<uint8_t> got = test::magick_rgba(file);
+        ASSERT_EQ(got.size(), p.rgba.size());
+        if (png)
+            EXPECT_TRUE(got == p.rgba);
+        else
+            EXPECT_TRUE(rgb_of(got) == rgb_of(p.rgba));
+    }
+}
+
+TEST_F(X11ClipboardTest, TheEnginePastesWhatXclipOffers) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // A pasted image is opaque, whatever alpha the file had.
+        const Picture p = c.large ? noise(1200, 1000, true) : small_picture(true);
+        const std::string raw = test::scratch("offer.rgba");
+        const std::string file = test::scratch(std::string("offer.") + c.extension);
+        test::put_bytes(raw, p.rgba);
+        ASSERT_TRUE(test::run_magick("-size " + std::to_string(p.w) + "x" + std::to_string(p.h) +
+                                     " -depth 8 rgba:" + quoted(raw) + " " + quoted(file)));
+        // The engine held the clipboard before xclip took it over.
+        std::vector<uint8_t> mine = small_picture(true).rgba;
+        VEL_RGBA32ToClipboard(mine.data(), 40, 30);
+        offer(file, c.type);
+
+        ASSERT_EQ(VEL_FromClipboard(), 1);
+        const ImportBuffer& b = engine().io.new_rgba;
+        ASSERT_EQ(b.width, p.w);
+        ASSERT_EQ(b.height, p.h);
+        std::vector<uint8_t> got(p.rgba.size());
+        copy_new_rgba32(b, got.data());
+        EXPECT_TRUE(got == p.rgba);
+        stop_child(owner_);
+    }
+}
+
+// The server going away costs the engine its connection, not the host its
+// process: without a display the clipboard carries on inside the process,
+// and the next copy after a server came back goes to that server.
+TEST(X11ServerLossTest, TheClipboardOutlivesItsServer) {
+    if (!test::have_tool("Xvfb") || !test::have_tool("xclip") || test::magick().empty())
+        GTEST_SKIP() << "Xvfb, xclip or ImageMagick is missing";
+    engine() = Engine{};
+    engine().mask.enabled = 0;
+    auto copy = [](const Picture& p) {
+        std::vector<uint8_t> pixels = p.rgba;
+        VEL_RGBA32ToClipboard(pixels.data(), p.w, p.h);
+    };
+    auto read_png = [](const test::VirtualDisplay& server) {
+        const std::string file = test::scratch("after-loss.png");
+        std::remove(file.c_str());
+        const std::string cmd = "/usr/bin/xclip -display " + server.name() +
+                                " -selection clipboard -t image/png -o > " + quoted(file);
+        return std::system(cmd.c_str()) == 0 ? test::magick_rgba(file) : std::vector<uint8_t>{};
+    };
+    const Picture first = small_picture(true), second = noise(20, 10, true), third = noise(30, 5, false);
+
+    auto before = std::make_unique<test::VirtualDisplay>("64x64x24");
+    ASSERT_TRUE(before->running());
+    setenv("DISPLAY", before->name().c_str(), 1);
+    copy(first);
+    EXPECT_TRUE(read_png(*before) == first.rgba);
+    before.reset();
+
+    copy(second);
+    ASSERT_EQ(VEL_FromClipboard(), 1);
+    std::vector<uint8_t> got(second.rgba.size());
+    ASSERT_EQ(engine().io.new_rgba.width, second.w);
+    copy_new_rgba32(engine().io.new_rgba, got.data());
+    EXPECT_TRUE(got == second.rgba);
+
+    test::VirtualDisplay after("64x64x24");
+    ASSERT_TRUE(after.running());
+    setenv("DISPLAY", after.name().c_str(), 1);
+    copy(third);
+    EXPECT_TRUE(read_png(after) == third.rgba);
+    platform::clipboard_empty();
+    unsetenv("DISPLAY");
+}
+
+}  // namespace
+}  // namespace vel
