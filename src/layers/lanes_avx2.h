@@ -30,6 +30,13 @@ struct Avx2 {
     static U join(DH l, DH h) {
         return reinterpret_cast<U>(_mm256_set_m128i(_mm256_cvttpd_epi32(h), _mm256_cvttpd_epi32(l)));
     }
+    // The products of values below 2^16, as 32-bit lanes.
+    static U mul16(U a, U b) { return a * b; }
+    // kLanes 16-bit values, each widened to its lane.
+    static U load16(const uint16_t* p) {
+        return reinterpret_cast<U>(
+            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    }
     static int bits(I m) { return _mm256_movemask_ps(reinterpret_cast<__m256>(m)); }
     static bool none(I m) { return bits(m) == 0; }
     static bool all(I m) { return bits(m) == 0xFF; }

@@ -26,6 +26,19 @@ struct Sse2 {
     static U join(DH l, DH h) {
         return reinterpret_cast<U>(_mm_unpacklo_epi64(_mm_cvttpd_epi32(l), _mm_cvttpd_epi32(h)));
     }
+    // The products of values below 2^16, as 32-bit lanes: the high halves of
+    // both operands are zero, so the 16-bit multiplies give the low and high
+    // words of each product.
+    static U mul16(U a, U b) {
+        const __m128i x = reinterpret_cast<__m128i>(a), y = reinterpret_cast<__m128i>(b);
+        return reinterpret_cast<U>(
+            _mm_or_si128(_mm_mullo_epi16(x, y), _mm_slli_epi32(_mm_mulhi_epu16(x, y), 16)));
+    }
+    // kLanes 16-bit values, each widened to its lane.
+    static U load16(const uint16_t* p) {
+        const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return reinterpret_cast<U>(_mm_unpacklo_epi16(x, _mm_setzero_si128()));
+    }
     static int bits(I m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)); }
     static bool none(I m) { return bits(m) == 0; }
     static bool all(I m) { return bits(m) == 0xF; }

@@ -5,6 +5,8 @@
 #include "core/arith.h"
 #include "core/engine.h"
 #include "layers/pixel_exchange.h"
+#include "paint/dab_pixel.h"
+#include "paint/dab_rows.h"
 #include "paint/mix_modes.h"
 
 namespace vel {
@@ -228,46 +230,6 @@ bool blend_ready(const Engine& e) {
     return e.paint.blend_buffer && e.paint.blend_buffer.size() >= ss * 4;
 }
 
-// Modes up to 33: Normal (32) and Multiply (the rest), with the destination
-// alpha inside the formula. d becomes the destination as the remix sees it.
-template <int32_t M>
-inline void mix_low(bool blending, bool erase, uint32_t c, const uint32_t s[4], uint32_t d[3], uint32_t dA,
-                    uint32_t o[3], uint32_t& oA) {
-    static_assert(M == kMixNormal || M == kMixMultiply);
-    const uint32_t A = s[3];
-    if (dA == 0) {
-        oA = (c * A) >> 16;
-        for (int32_t i = 0; i < 3; ++i) o[i] = s[i], d[i] = 0;
-    } else if (M == kMixNormal && blending) {
-        const uint32_t k = 65536 - c;
-        oA = (((k * dA) >> 8) + ((c * A) >> 8)) >> 8;
-        for (int32_t i = 0; i < 3; ++i) o[i] = A == 0 ? d[i] : (((k * d[i]) >> 8) + ((c * s[i]) >> 8)) >> 8;
-    } else if (erase) {
-        oA = ((65535 - c) * dA) >> 16;
-        for (int32_t i = 0; i < 3; ++i) o[i] = d[i];
-    } else {
-        // Every intermediate stays within 32 bits: the premultiplied sums are
-        // at most dA + a - dA * a / 65535 <= 65535 before the final scaling.
-        const uint32_t a = (c * A) / 65535;
-        oA = ((65535 - dA) * a) / 65535 + dA;
-        // Over an opaque destination, or under full coverage of an opaque
-        // source, oA is 65535 and the last scaling gives back its operand
-        // exactly: the division by a varying divisor is left out.
-        const bool whole = oA == 65535;
-        for (int32_t i = 0; i < 3; ++i) {
-            uint32_t sum;
-            if constexpr (M == kMixNormal) {
-                sum = ((d[i] * dA) >> 16) * (65535 - a) / 65535 + ((a * s[i]) >> 16);
-            } else {
-                const uint32_t pd = (d[i] * dA) >> 16, ps = (a * s[i]) >> 16;
-                sum = (65535 - a) * pd / 65535 + (65535 - dA) * ps / 65535 + pd * ps / 65535;
-            }
-            const uint32_t v = whole ? sum : sum * 65535 / oA;
-            o[i] = v > 65535 ? 65535u : v;
-        }
-    }
-}
-
 // What both dab renderers set up alike: grit, primary strength, footprint,
 // sampling, coverage, blending and the variation cursors.
 struct DabSetup {
@@ -344,10 +306,7 @@ struct ImageDab {
     bool erase;
     bool image_brush;
     MixParams mp;
-    bool write_color;
-    bool alpha_allowed;
-    bool blob;
-    bool level;
+    DabWrite write;
     uint32_t alpha_level;
     uint16_t* plane;
     uint16_t* blend;
@@ -415,17 +374,7 @@ void image_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im) {
             }
         }
 
-        if (!erase) {
-            if (im.write_color)
-                dp[0] = static_cast<uint16_t>(o[0]), dp[1] = static_cast<uint16_t>(o[1]),
-                dp[2] = static_cast<uint16_t>(o[2]);
-            if (im.alpha_allowed && (!im.blob || (dA > 0x1FFF && oA > 0x1FFF)))
-                dp[3] = static_cast<uint16_t>(im.level ? im.alpha_level : oA);
-        } else if (!im.blob) {
-            dp[3] = static_cast<uint16_t>(oA);
-        } else if (dA > 0x1FFF) {
-            dp[3] = static_cast<uint16_t>(std::max<uint32_t>(oA, 0x23FF));
-        }
+        write_dab_pixel(dp, im.write, im.alpha_level, o, oA, dA);
     });
 }
 
@@ -435,6 +384,59 @@ ImagePixelsFn image_pixels_for(int32_t mix_mode) {
     if (mix_mode < kFirstStagedMix)
         return mix_mode == kMixNormal ? &image_dab_pixels<kMixNormal> : &image_dab_pixels<kMixMultiply>;
     return with_staged_mix(mix_mode, []<int32_t M>() -> ImagePixelsFn { return &image_dab_pixels<M>; });
+}
+
+// A plain dab takes its one colour to every pixel (no pick-up, no pixel
+// variation) by Normal or Multiply, with coverage in the 16-bit range: its rows
+// go through the row functions of dab_rows.h.
+bool is_plain(const DabSetup& st, int32_t mix_mode) {
+    return !st.blending && !st.cvary.on() && !st.lvary.on() && mix_mode < kFirstStagedMix &&
+           (!st.cov.scale_opacity || st.cov.opacity_scale <= 128);
+}
+
+// Whether the sample table reads one run of tip columns.
+bool contiguous(const Sampler& sm) {
+    for (int32_t i = 1; i < sm.n; ++i)
+        if (sm.table[i] != sm.table[0] + i) return false;
+    return true;
+}
+
+void plain_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_mode) {
+    const DabWrite& w = im.write;
+    const uint32_t flags = (w.erase ? kDabRowErase : 0u) | (w.color ? kDabRowColor : 0u) |
+                           (w.alpha ? kDabRowAlpha : 0u) | (w.level ? kDabRowLevel : 0u) |
+                           (w.blob ? kDabRowBlob : 0u);
+    const DabRowFn row = dab_row(mix_mode, flags);
+    const Coverage& cov = st.cov;
+    const Sampler& sm = st.sm;
+    // The tip's own row is the coverage where only the opacity and the solid
+    // mode weigh it; otherwise each row's coverage is gathered first.
+    const bool direct = !sm.rotated && !cov.grit && !cov.texture && !cov.mask && contiguous(sm);
+    DabRowConsts k{{im.c0[0], im.c0[1], im.c0[2], im.c0[3]},
+                   direct && cov.scale_opacity ? cov.opacity_scale : 128u,
+                   direct && cov.solid,
+                   im.alpha_level};
+    const Footprint& f = st.f;
+    const int32_t S = e.doc.S, W = e.doc.W;
+    const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0;
+    uint16_t gathered[kSampleTableLength];
+    for (int32_t j = f.top - f.y0; j < f.bottom - f.y0; ++j) {
+        st.sm.row(j);
+        const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
+        const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i_begin);
+        const uint16_t* c = gathered;
+        if (direct) {
+            c = cov.tip + static_cast<std::size_t>(sm.v) * S + sm.table[0] + i_begin;
+        } else {
+            for (int32_t i = i_begin; i < i_end; ++i) {
+                int32_t px, py;
+                sm.point(i, px, py);
+                const std::size_t sample = static_cast<std::size_t>(py) * S + px;
+                gathered[i - i_begin] = static_cast<uint16_t>(cov.at(sample, at + (i - i_begin)));
+            }
+        }
+        row(k, c, im.plane + at * 4, i_end - i_begin);
+    }
 }
 
 void render_image_dab(Engine& e, int32_t x, int32_t y) {
@@ -478,14 +480,18 @@ void render_image_dab(Engine& e, int32_t x, int32_t y) {
     for (int32_t k = 0; k < 4; ++k)
         for (int32_t i = 0; i < 3; ++i) im.mp.banks[k][i] = br.banks[k][i];
     im.mp.erase = im.erase;
-    im.write_color = !br.color_lock;
-    im.alpha_allowed = has_paint_layer || (current && !current->alphaLock && br.alpha_lock == 0 &&
-                                           e.layers.current_index > kBackgroundSlot);
-    im.blob = br.blob_lock != 0;
-    im.level = br.alpha_level > 0;
+    im.write.erase = im.erase;
+    im.write.color = !br.color_lock;
+    im.write.alpha = has_paint_layer || (current && !current->alphaLock && br.alpha_lock == 0 &&
+                                         e.layers.current_index > kBackgroundSlot);
+    im.write.blob = br.blob_lock != 0;
+    im.write.level = br.alpha_level > 0;
     im.alpha_level = static_cast<uint16_t>(br.alpha_level);
     im.blend = p.blend_buffer.data();
-    image_pixels_for(br.mix_mode)(e, st, im);
+    if (is_plain(st, br.mix_mode))
+        plain_dab_pixels(e, st, im, br.mix_mode);
+    else
+        image_pixels_for(br.mix_mode)(e, st, im);
 }
 
 }  // namespace

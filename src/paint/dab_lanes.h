@@ -1,0 +1,182 @@
+// The rows of a plain dab (dab_rows.h) over groups of V::kLanes pixels, one
+// pixel per lane, for the per-instruction-set files. Every lane runs the
+// scalar rules of dab_pixel.h and gives their bits: the branches become lane
+// masks, the divisions by 65535 a multiply-free shift form and the division
+// by the output alpha a float estimate corrected to the exact quotient.
+//
+// Templates over the lane type V of layers/lanes_*.h, which each
+// per-instruction-set file defines in its own anonymous namespace, so every
+// instance stays in its file. Besides the members the compositor uses, V
+// supplies mul16 (products of values below 2^16) and load16 (kLanes uint16
+// values widened to lanes).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "paint/dab_rows.h"
+#include "paint/mix_modes.h"  // the mode codes only
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace vel::dab_lanes {
+
+// The lanes as signed values, for the comparisons and conversions of values
+// below 2^31 (which the processors have only in signed form).
+template <class V>
+inline typename V::I as_i(typename V::U x) {
+    return reinterpret_cast<typename V::I&>(x);
+}
+
+// x / 65535 for every x < 65535 * 65536 (so for every product of two values
+// up to 65535), without a division. Write x = 65535q + r with 0 <= r < 65535
+// and q <= 65535; then x >> 16 is q where r >= q and q - 1 where r < q, so
+// x + (x >> 16) + 1 is 65536q + r + 1 or 65536q + r, both within
+// [65536q, 65536q + 65535], and its shift by 16 is q. The sum stays below 2^32.
+template <class V>
+inline typename V::U div65535(typename V::U x) {
+    return (x + (x >> 16) + 1u) >> 16;
+}
+
+// min(sum * 65535 / d, 65535), as unsigned integer division gives it, for
+// sum <= 65535 and 1 <= d <= 65535, with rcp = 65535.0f / d in float. The
+// estimate sum * rcp has a relative error below 2^-22, so where the quotient
+// q is at most 65535 it lies within 0.02 of the exact ratio and truncates to
+// q - 1, q or q + 1; the remainder sum * 65535 - estimate * d (between -d and
+// 2d, exact in 32 bits) tells which, and one step each way gives q. Where q
+// exceeds 65535 the estimate is at least 65535 and the result 65535.
+template <class V>
+inline typename V::U scaled_quotient(typename V::U sum, typename V::U d, typename V::F rcp) {
+    using U = typename V::U;
+    using I = typename V::I;
+    using F = typename V::F;
+    F est = __builtin_convertvector(as_i<V>(sum), F) * rcp;
+    est = est < 65535.0f ? est : 65535.0f;  // also where d is 0 in a lane that is not used
+    const I t = __builtin_convertvector(est, I);
+    U q = reinterpret_cast<const U&>(t);
+    const U p = (sum << 16) - sum;
+    const I r = as_i<V>(p - V::mul16(q, d));
+    q = r < 0 ? q - 1u : q;
+    q = r >= as_i<V>(d) ? q + 1u : q;
+    return as_i<V>(q) < 65535 ? q : U{} + 65535u;
+}
+
+// The dab's constants, one value in every lane.
+template <class V>
+struct Consts {
+    typename V::U s[4], full[3], os, level;
+    bool solid, opaque;
+    explicit Consts(const DabRowConsts& k) {
+        for (int i = 0; i < 4; ++i) s[i] = typename V::U{} + k.s[i];
+        // A fully covered pixel of an opaque Normal dab over a destination
+        // that is not transparent gets a = oA = 65535 and these colours.
+        for (int i = 0; i < 3; ++i) full[i] = typename V::U{} + ((65535u * k.s[i]) >> 16);
+        os = typename V::U{} + k.opacity_scale;
+        level = typename V::U{} + k.alpha_level;
+        solid = k.solid;
+        opaque = k.s[3] == 65535;
+    }
+};
+
+// One group of lanes; false when no lane is written.
+template <class V, int32_t M, uint32_t F>
+inline bool plain_group(const Consts<V>& k, typename V::U cov, uint16_t* dp) {
+    using U = typename V::U;
+    using I = typename V::I;
+    using Fv = typename V::F;
+    constexpr bool kErase = (F & kDabRowErase) != 0;
+    constexpr bool kColor = (F & kDabRowColor) != 0;
+    constexpr bool kAlpha = (F & kDabRowAlpha) != 0;
+    constexpr bool kLevel = (F & kDabRowLevel) != 0;
+    constexpr bool kBlob = (F & kDabRowBlob) != 0;
+    constexpr bool kNormal = M == kMixNormal;
+
+    U c = V::mul16(cov, k.os) >> 7;
+    const I on = as_i<V>(c) != 0;
+    if (V::none(on)) return false;
+    if (k.solid) c = on ? U{} + 65535u : c;
+
+    U px[4];
+    V::load(dp, px);
+    const U dA = px[3];
+    const I empty = as_i<V>(dA) == 0;
+    const U cA = V::mul16(c, k.s[3]);
+    U o[3], oA;
+    if constexpr (kErase) {
+        oA = empty ? cA >> 16 : V::mul16(65535u - c, dA) >> 16;
+        for (int i = 0; i < 3; ++i) o[i] = px[i];
+    } else if (kNormal && k.opaque && V::all((as_i<V>(c) == 65535) | ~on)) {
+        oA = empty ? cA >> 16 : U{} + 65535u;
+        for (int i = 0; i < 3; ++i) o[i] = empty ? k.s[i] : k.full[i];
+    } else {
+        const U a = div65535<V>(cA);
+        const U na = 65535u - a, ndA = 65535u - dA;
+        const U whole = div65535<V>(V::mul16(ndA, a)) + dA;
+        const Fv rcp = 65535.0f / __builtin_convertvector(as_i<V>(whole), Fv);
+        for (int i = 0; i < 3; ++i) {
+            const U pd = V::mul16(px[i], dA) >> 16;
+            const U ps = V::mul16(a, k.s[i]) >> 16;
+            U sum;
+            if constexpr (kNormal)
+                sum = div65535<V>(V::mul16(pd, na)) + ps;
+            else
+                sum = div65535<V>(V::mul16(na, pd)) + div65535<V>(V::mul16(ndA, ps)) +
+                      div65535<V>(V::mul16(pd, ps));
+            o[i] = empty ? k.s[i] : scaled_quotient<V>(sum, whole, rcp);
+        }
+        oA = empty ? cA >> 16 : whole;
+    }
+
+    U res[4];
+    for (int i = 0; i < 3; ++i) res[i] = (kColor && !kErase) ? (on ? o[i] : px[i]) : px[i];
+    if constexpr (kErase) {
+        if constexpr (kBlob) {
+            const U kept = as_i<V>(oA) > 0x23FF ? oA : U{} + 0x23FFu;
+            res[3] = (on & (as_i<V>(dA) > 0x1FFF)) ? kept : dA;
+        } else {
+            res[3] = on ? oA : dA;
+        }
+    } else if constexpr (kAlpha) {
+        I ok = on;
+        if constexpr (kBlob) ok &= (as_i<V>(dA) > 0x1FFF) & (as_i<V>(oA) > 0x1FFF);
+        res[3] = ok ? (kLevel ? k.level : oA) : dA;
+    } else {
+        res[3] = dA;
+    }
+    V::store(dp, res);
+    return true;
+}
+
+template <class V, int32_t M, uint32_t F>
+void plain_row(const DabRowConsts& kc, const uint16_t* cov, uint16_t* dest, int32_t count) {
+    constexpr int32_t W = V::kLanes;
+    const Consts<V> k(kc);
+    const int32_t full = count / W * W;
+    for (int32_t i = 0; i < full; i += W) plain_group<V, M, F>(k, V::load16(cov + i), dest + 4 * i);
+    const int32_t rest = count - full;
+    if (rest > 0) {
+        uint16_t cb[W] = {}, db[4 * W] = {};
+        std::memcpy(cb, cov + full, static_cast<std::size_t>(rest) * 2);
+        std::memcpy(db, dest + 4 * full, static_cast<std::size_t>(rest) * 8);
+        if (plain_group<V, M, F>(k, V::load16(cb), db))
+            std::memcpy(dest + 4 * full, db, static_cast<std::size_t>(rest) * 8);
+    }
+}
+
+// The row functions of both modes by flags.
+template <class V>
+struct RowTable {
+    std::array<DabRowFn, kDabRowKinds> normal, multiply;
+};
+
+template <class V, uint32_t... F>
+constexpr RowTable<V> make_row_table(std::integer_sequence<uint32_t, F...>) {
+    return {{&plain_row<V, kMixNormal, F>...}, {&plain_row<V, kMixMultiply, F>...}};
+}
+
+}  // namespace vel::dab_lanes
+
+#pragma GCC diagnostic pop

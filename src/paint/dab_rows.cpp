@@ -1,0 +1,60 @@
+#include "paint/dab_rows.h"
+
+#include <array>
+#include <utility>
+
+#include "paint/dab_pixel.h"
+#include "platform/cpu.h"
+
+namespace vel {
+namespace {
+
+constexpr DabWrite write_of(uint32_t f) {
+    DabWrite w;
+    w.erase = (f & kDabRowErase) != 0;
+    w.color = (f & kDabRowColor) != 0;
+    w.alpha = (f & kDabRowAlpha) != 0;
+    w.level = (f & kDabRowLevel) != 0;
+    w.blob = (f & kDabRowBlob) != 0;
+    return w;
+}
+
+template <int32_t M, uint32_t F>
+void plain_row(const DabRowConsts& k, const uint16_t* cov, uint16_t* dest, int32_t count) {
+    constexpr DabWrite w = write_of(F);
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t c = (cov[i] * k.opacity_scale) >> 7;
+        if (c == 0) continue;
+        if (k.solid) c = 65535;
+        uint16_t* dp = dest + 4 * i;
+        uint32_t d[3] = {dp[0], dp[1], dp[2]};
+        const uint32_t dA = dp[3];
+        uint32_t o[3], oA;
+        mix_low<M>(false, w.erase, c, k.s, d, dA, o, oA);
+        write_dab_pixel(dp, w, k.alpha_level, o, oA, dA);
+    }
+}
+
+template <int32_t M, uint32_t... F>
+constexpr auto make_table(std::integer_sequence<uint32_t, F...>) {
+    return std::array<DabRowFn, kDabRowKinds>{&plain_row<M, F>...};
+}
+
+constexpr auto kNormalRows = make_table<kMixNormal>(std::make_integer_sequence<uint32_t, kDabRowKinds>{});
+constexpr auto kMultiplyRows = make_table<kMixMultiply>(std::make_integer_sequence<uint32_t, kDabRowKinds>{});
+
+}  // namespace
+
+DabRowFn dab_row_scalar(int32_t mode, uint32_t flags) {
+    return (mode == kMixNormal ? kNormalRows : kMultiplyRows)[flags % kDabRowKinds];
+}
+
+DabRowFn dab_row(int32_t mode, uint32_t flags) {
+    DabRowFn fn = nullptr;
+    const platform::Isa isa = platform::isa_level();
+    if (isa >= platform::Isa::kAvx2) fn = dab_row_avx2(mode, flags);
+    if (!fn && isa >= platform::Isa::kSse2) fn = dab_row_sse2(mode, flags);
+    return fn ? fn : dab_row_scalar(mode, flags);
+}
+
+}  // namespace vel

@@ -1,0 +1,44 @@
+// The rows of a plain dab: a fixed source colour (no pick-up, no pixel
+// variation) laid by Normal or Multiply over a run of destination pixels with
+// a coverage per pixel. The row function is chosen once per dab from the mode
+// and the writing flags; a scalar form is the reference, and the SSE2 and
+// AVX2 forms (dab_rows_sse2.cpp, dab_rows_avx2.cpp) give its bits.
+#pragma once
+
+#include <cstdint>
+
+namespace vel {
+
+// The writing flags of a plain dab, as bits of a row function's index.
+enum DabRowFlag : uint32_t {
+    kDabRowErase = 1,
+    kDabRowColor = 2,  // colour lock off
+    kDabRowAlpha = 4,  // the destination's alpha may be written
+    kDabRowLevel = 8,  // alpha written as the alpha level
+    kDabRowBlob = 16,
+};
+inline constexpr uint32_t kDabRowKinds = 32;
+
+struct DabRowConsts {
+    uint32_t s[4];  // the dab colour R, G, B, A: each at most 65535
+    // Each coverage value becomes (c * opacity_scale) >> 7 (at most 128; 128
+    // leaves it as it is), then 65535 where solid and not 0.
+    uint32_t opacity_scale;
+    bool solid;
+    uint32_t alpha_level;  // at most 65535
+};
+
+// Lays the dab over `count` pixels at `dest` (RGBA64) with the coverage
+// values `cov` (0 leaves a pixel alone).
+using DabRowFn = void (*)(const DabRowConsts&, const uint16_t* cov, uint16_t* dest, int32_t count);
+
+// The row function for mix mode `mode` (Normal 32, or any other value up to
+// 33 for Multiply) and the flags, at the engine's instruction-set level.
+DabRowFn dab_row(int32_t mode, uint32_t flags);
+
+// The scalar reference and the wide forms (null where the build has none).
+DabRowFn dab_row_scalar(int32_t mode, uint32_t flags);
+DabRowFn dab_row_sse2(int32_t mode, uint32_t flags);
+DabRowFn dab_row_avx2(int32_t mode, uint32_t flags);
+
+}  // namespace vel

@@ -1,0 +1,181 @@
+// Every instruction-set form of the plain dab rows against the scalar rows,
+// bit for bit: for both modes and every writing flag, over rows that take
+// every destination alpha and every coverage value once, with seeded random
+// colours salted with the edge values, at a table of dab constants, over
+// lengths that leave a partial group at the end; and whole strokes at every
+// level.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "paint/dab_rows.h"
+#include "paint_fixture.h"
+#include "platform/cpu.h"
+
+namespace {
+
+using vel::DabRowConsts;
+using vel::platform::Isa;
+
+constexpr uint16_t kEdges[] = {0, 1, 0xFF00, 0xFFFE, 0xFFFF};
+
+uint32_t next(uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+
+uint16_t value(uint32_t& s) {
+    const uint32_t r = next(s);
+    return r % 4 == 0 ? kEdges[(r >> 2) % 5] : static_cast<uint16_t>(r >> 16);
+}
+
+// A row of 65536 + 3 pixels: in `every_alpha` the destination alpha of pixel
+// i is i (the coverage random), otherwise the coverage is.
+struct Row {
+    std::vector<uint16_t> cov, dst;
+    explicit Row(bool every_alpha, uint32_t seed) : cov(65539), dst(65539 * 4) {
+        uint32_t s = seed;
+        for (std::size_t i = 0; i < cov.size(); ++i) {
+            const uint16_t own = static_cast<uint16_t>(i);
+            for (int c = 0; c < 3; ++c) dst[4 * i + c] = value(s);
+            dst[4 * i + 3] = every_alpha ? own : value(s);
+            cov[i] = every_alpha ? value(s) : own;
+            if (next(s) % 16 == 0) cov[i] = 0;  // skipped pixels within groups
+        }
+    }
+};
+
+struct Limit {
+    explicit Limit(Isa isa) { vel::platform::limit_isa(isa); }
+    ~Limit() { vel::platform::clear_isa_limit(); }
+};
+
+std::vector<Isa> wide_forms() {
+    std::vector<Isa> v;
+    for (Isa isa : {Isa::kSse2, Isa::kAvx2})
+        if (static_cast<int32_t>(vel::platform::detected_isa()) >= static_cast<int32_t>(isa))
+            v.push_back(isa);
+    return v;
+}
+
+std::vector<uint16_t> paint(const Row& row, Isa isa, int32_t mode, uint32_t flags, const DabRowConsts& k) {
+    std::vector<uint16_t> out = row.dst;
+    if (isa == Isa::kScalar) {
+        vel::dab_row_scalar(mode, flags)(k, row.cov.data(), out.data(), static_cast<int32_t>(row.cov.size()));
+    } else {
+        Limit limit(isa);
+        vel::dab_row(mode, flags)(k, row.cov.data(), out.data(), static_cast<int32_t>(row.cov.size()));
+    }
+    return out;
+}
+
+int64_t first_difference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return static_cast<int64_t>(i);
+    return -1;
+}
+
+void expect_same(const Row& row, int32_t mode, uint32_t flags, const DabRowConsts& k, const char* what) {
+    const auto want = paint(row, Isa::kScalar, mode, flags, k);
+    for (Isa isa : wide_forms()) {
+        const auto got = paint(row, isa, mode, flags, k);
+        const int64_t at = first_difference(want, got);
+        EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " " << what << " mode " << mode << " flags "
+                          << flags << " colour " << k.s[0] << "," << k.s[1] << "," << k.s[2] << "," << k.s[3]
+                          << " scale " << k.opacity_scale << (k.solid ? " solid" : "") << " pixel " << at / 4
+                          << " channel " << at % 4 << ": " << (at >= 0 ? want[at] : 0) << " vs "
+                          << (at >= 0 ? got[at] : 0);
+    }
+}
+
+TEST(DabRowsIsa, EveryFlagOfBothModes) {
+    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    static const Row alphas(true, 0x9E3779B9u), coverages(false, 0x85EBCA6Bu);
+    for (int32_t mode : {32, 33}) {
+        for (uint32_t flags = 0; flags < vel::kDabRowKinds; ++flags) {
+            // An erasing dab's colour is white with alpha 0.
+            const bool erase = (flags & vel::kDabRowErase) != 0;
+            const DabRowConsts k{{erase ? 65535u : 0xC000u, erase ? 65535u : 1u, erase ? 65535u : 0xFFFFu,
+                                  erase ? 0u : 0xFFFFu},
+                                 102,
+                                 false,
+                                 0x8000};
+            expect_same(alphas, mode, flags, k, "every alpha");
+            expect_same(coverages, mode, flags, k, "every coverage");
+        }
+    }
+}
+
+TEST(DabRowsIsa, DabConstants) {
+    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    static const Row alphas(true, 0x27D4EB2Fu), coverages(false, 0x165667B1u);
+    const uint32_t paint_flags = vel::kDabRowColor | vel::kDabRowAlpha;
+    uint32_t s = 0xB5297A4Du;
+    for (uint32_t scale : {128u, 127u, 102u, 64u, 1u, 0u}) {
+        for (bool solid : {false, true}) {
+            for (uint32_t alpha : {0xFFFFu, 0xFFFEu, 0xFF00u, 0x8000u, 1u, 0u}) {
+                const DabRowConsts k{{value(s), value(s), value(s), alpha}, scale, solid, value(s)};
+                for (int32_t mode : {32, 33}) {
+                    expect_same(alphas, mode, paint_flags, k, "every alpha");
+                    expect_same(coverages, mode, paint_flags | vel::kDabRowBlob, k, "every coverage");
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Whole strokes of plain dabs at each instruction-set level give the scalar
+// level's layer: the row function follows the level, and the coverage read
+// straight from the tip or gathered first (grit, texture, rotation) reaches
+// every form alike.
+namespace vel::test {
+namespace {
+
+class DabStrokeIsa : public PaintTest {
+  protected:
+    std::vector<uint16_t> stroke(Isa isa, int32_t variant) {
+        Limit limit(isa);
+        fill_layer(2, 0x3000, 0x9000, 0xF000, 0);
+        VEL_SetRandomSeed(99);
+        VEL_SetSize(23);
+        VEL_SetTool(1.0f, variant == 1 ? 2 : 0, 180, 220, variant == 0 ? 0 : 90, 0, 3, 0, 0, 0, 0, 0, 0, "",
+                    "", 0);
+        VEL_SetDensity(variant == 1 ? 150 : 255);
+        VEL_SetAlpha(variant == 0 || variant == 3 ? 100 : 70);
+        VEL_SetMixMode(variant == 4 ? 33 : 32, 255);
+        VEL_SetRotateBrushMode(variant == 2 ? 1 : 0, 40);
+        if (variant == 3) {
+            engine().paint.texture_map.allocate(static_cast<size_t>(kW) * kH);
+            for (size_t i = 0; i < static_cast<size_t>(kW) * kH; ++i)
+                engine().paint.texture_map[i] = static_cast<uint8_t>(i * 7);
+        }
+        for (int32_t i = 0; i < 40; ++i) {
+            if (variant == 4 && i % 5 == 4) brush().erase = 1;
+            VEL_DrawDabGrit(3 + (i * 11) % (kW - 6), 2 + (i * 5) % (kH - 4), 0x8000 + i * 0x300, 0x4000,
+                            0xE000);
+            VEL_DecDrawingLength();
+        }
+        engine().paint.texture_map.release();
+        const uint16_t* p = layer();
+        return std::vector<uint16_t>(p, p + static_cast<size_t>(kW) * kH * 4);
+    }
+};
+
+TEST_F(DabStrokeIsa, EveryLevelPaintsTheScalarStroke) {
+    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    const char* names[] = {"hard", "grit", "rotated", "textured", "multiply and erase"};
+    for (int32_t variant = 0; variant < 5; ++variant) {
+        const auto want = stroke(Isa::kScalar, variant);
+        for (Isa isa : wide_forms())
+            EXPECT_EQ(first_difference(want, stroke(isa, variant)), -1)
+                << vel::platform::isa_name(isa) << " " << names[variant];
+    }
+}
+
+}  // namespace
+}  // namespace vel::test
