@@ -37,6 +37,11 @@ struct Avx2 {
         return reinterpret_cast<U>(
             _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
     }
+    // kLanes bytes, each widened to its lane.
+    static U load8(const uint8_t* p) {
+        return reinterpret_cast<U>(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    }
     static int bits(I m) { return _mm256_movemask_ps(reinterpret_cast<__m256>(m)); }
     static bool none(I m) { return bits(m) == 0; }
     static bool all(I m) { return bits(m) == 0xFF; }

@@ -39,6 +39,13 @@ struct Sse2 {
         const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
         return reinterpret_cast<U>(_mm_unpacklo_epi16(x, _mm_setzero_si128()));
     }
+    // kLanes bytes, each widened to its lane.
+    static U load8(const uint8_t* p) {
+        int32_t w;
+        __builtin_memcpy(&w, p, 4);
+        const __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(w), _mm_setzero_si128());
+        return reinterpret_cast<U>(_mm_unpacklo_epi16(x, _mm_setzero_si128()));
+    }
     static int bits(I m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)); }
     static bool none(I m) { return bits(m) == 0; }
     static bool all(I m) { return bits(m) == 0xF; }

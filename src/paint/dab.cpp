@@ -409,13 +409,15 @@ void plain_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_m
     const DabRowFn row = dab_row(mix_mode, flags);
     const Coverage& cov = st.cov;
     const Sampler& sm = st.sm;
-    // The tip's own row is the coverage where only the opacity and the solid
-    // mode weigh it; otherwise each row's coverage is gathered first.
-    const bool direct = !sm.rotated && !cov.grit && !cov.texture && !cov.mask && contiguous(sm);
-    DabRowConsts k{{im.c0[0], im.c0[1], im.c0[2], im.c0[3]},
-                   direct && cov.scale_opacity ? cov.opacity_scale : 128u,
-                   direct && cov.solid,
-                   im.alpha_level};
+    // Without rotation a run of tip columns is read straight from the tip, the
+    // grit pattern, the texture and the mask, and the row function weighs it;
+    // otherwise each row's coverage is gathered first.
+    const bool direct = !sm.rotated && contiguous(sm);
+    const DabRowConsts k{{im.c0[0], im.c0[1], im.c0[2], im.c0[3]},
+                         cov.density,
+                         direct && cov.scale_opacity ? cov.opacity_scale : 128u,
+                         direct && cov.solid,
+                         im.alpha_level};
     const Footprint& f = st.f;
     const int32_t S = e.doc.S, W = e.doc.W;
     const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0;
@@ -424,9 +426,13 @@ void plain_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_m
         st.sm.row(j);
         const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
         const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i_begin);
-        const uint16_t* c = gathered;
+        DabRowCoverage rc{gathered, nullptr, nullptr, nullptr};
         if (direct) {
-            c = cov.tip + static_cast<std::size_t>(sm.v) * S + sm.table[0] + i_begin;
+            const std::size_t sample = static_cast<std::size_t>(sm.v) * S + sm.table[0] + i_begin;
+            rc.tip = cov.tip + sample;
+            if (cov.grit) rc.grit = cov.grit + sample;
+            if (cov.texture) rc.texture = cov.texture + at;
+            if (cov.mask) rc.mask = cov.mask + at;
         } else {
             for (int32_t i = i_begin; i < i_end; ++i) {
                 int32_t px, py;
@@ -435,7 +441,7 @@ void plain_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_m
                 gathered[i - i_begin] = static_cast<uint16_t>(cov.at(sample, at + (i - i_begin)));
             }
         }
-        row(k, c, im.plane + at * 4, i_end - i_begin);
+        row(k, rc, im.plane + at * 4, i_end - i_begin);
     }
 }
 

@@ -68,6 +68,7 @@ inline typename V::U scaled_quotient(typename V::U sum, typename V::U d, typenam
 template <class V>
 struct Consts {
     typename V::U s[4], full[3], os, level;
+    typename V::I density;
     bool solid, opaque;
     explicit Consts(const DabRowConsts& k) {
         for (int i = 0; i < 4; ++i) s[i] = typename V::U{} + k.s[i];
@@ -75,15 +76,33 @@ struct Consts {
         // that is not transparent gets a = oA = 65535 and these colours.
         for (int i = 0; i < 3; ++i) full[i] = typename V::U{} + ((65535u * k.s[i]) >> 16);
         os = typename V::U{} + k.opacity_scale;
+        density = typename V::I{} + k.density;
         level = typename V::U{} + k.alpha_level;
         solid = k.solid;
         opaque = k.s[3] == 65535;
     }
 };
 
+// The coverage of the group at pixel i of the row (0 in a skipped lane).
+template <class V>
+inline typename V::U coverage(const Consts<V>& k, const DabRowCoverage& cov, int32_t i) {
+    using U = typename V::U;
+    U c = V::mul16(V::load16(cov.tip + i), k.os) >> 7;
+    if (cov.texture) {
+        const U t = V::load8(cov.texture + i);
+        c = as_i<V>(t) < 255 ? V::mul16(t, c) >> 8 : c;
+    }
+    if (cov.mask) {
+        const U m = V::load16(cov.mask + i);
+        c = as_i<V>(m) < 65535 ? V::mul16(m, c) >> 16 : c;
+    }
+    if (cov.grit) c = as_i<V>(V::load8(cov.grit + i)) > k.density ? U{} : c;
+    return c;
+}
+
 // One group of lanes; false when no lane is written.
 template <class V, int32_t M, uint32_t F>
-inline bool plain_group(const Consts<V>& k, typename V::U cov, uint16_t* dp) {
+inline bool plain_group(const Consts<V>& k, typename V::U c, uint16_t* dp) {
     using U = typename V::U;
     using I = typename V::I;
     using Fv = typename V::F;
@@ -94,7 +113,6 @@ inline bool plain_group(const Consts<V>& k, typename V::U cov, uint16_t* dp) {
     constexpr bool kBlob = (F & kDabRowBlob) != 0;
     constexpr bool kNormal = M == kMixNormal;
 
-    U c = V::mul16(cov, k.os) >> 7;
     const I on = as_i<V>(c) != 0;
     if (V::none(on)) return false;
     if (k.solid) c = on ? U{} + 65535u : c;
@@ -151,18 +169,25 @@ inline bool plain_group(const Consts<V>& k, typename V::U cov, uint16_t* dp) {
 }
 
 template <class V, int32_t M, uint32_t F>
-void plain_row(const DabRowConsts& kc, const uint16_t* cov, uint16_t* dest, int32_t count) {
+void plain_row(const DabRowConsts& kc, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
     constexpr int32_t W = V::kLanes;
     const Consts<V> k(kc);
     const int32_t full = count / W * W;
-    for (int32_t i = 0; i < full; i += W) plain_group<V, M, F>(k, V::load16(cov + i), dest + 4 * i);
+    for (int32_t i = 0; i < full; i += W) plain_group<V, M, F>(k, coverage<V>(k, cov, i), dest + 4 * i);
     const int32_t rest = count - full;
     if (rest > 0) {
-        uint16_t cb[W] = {}, db[4 * W] = {};
-        std::memcpy(cb, cov + full, static_cast<std::size_t>(rest) * 2);
-        std::memcpy(db, dest + 4 * full, static_cast<std::size_t>(rest) * 8);
-        if (plain_group<V, M, F>(k, V::load16(cb), db))
-            std::memcpy(dest + 4 * full, db, static_cast<std::size_t>(rest) * 8);
+        // The last, partial group through padded copies: the padding's tip
+        // values are 0, so its lanes are not written.
+        const std::size_t n = static_cast<std::size_t>(rest);
+        uint16_t tb[W] = {}, mb[W] = {}, db[4 * W] = {};
+        uint8_t gb[W] = {}, xb[W] = {};
+        std::memcpy(tb, cov.tip + full, n * 2);
+        const DabRowCoverage padded{
+            tb, cov.grit ? static_cast<const uint8_t*>(std::memcpy(gb, cov.grit + full, n)) : nullptr,
+            cov.texture ? static_cast<const uint8_t*>(std::memcpy(xb, cov.texture + full, n)) : nullptr,
+            cov.mask ? static_cast<const uint16_t*>(std::memcpy(mb, cov.mask + full, n * 2)) : nullptr};
+        std::memcpy(db, dest + 4 * full, n * 8);
+        if (plain_group<V, M, F>(k, coverage<V>(k, padded, 0), db)) std::memcpy(dest + 4 * full, db, n * 8);
     }
 }
 

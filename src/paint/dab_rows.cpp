@@ -20,10 +20,13 @@ constexpr DabWrite write_of(uint32_t f) {
 }
 
 template <int32_t M, uint32_t F>
-void plain_row(const DabRowConsts& k, const uint16_t* cov, uint16_t* dest, int32_t count) {
+void plain_row(const DabRowConsts& k, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
     constexpr DabWrite w = write_of(F);
     for (int32_t i = 0; i < count; ++i) {
-        uint32_t c = (cov[i] * k.opacity_scale) >> 7;
+        if (cov.grit && cov.grit[i] > k.density) continue;
+        uint32_t c = (cov.tip[i] * k.opacity_scale) >> 7;
+        if (cov.texture && cov.texture[i] < 255) c = (cov.texture[i] * c) >> 8;
+        if (cov.mask && cov.mask[i] < 65535) c = (cov.mask[i] * c) >> 16;
         if (c == 0) continue;
         if (k.solid) c = 65535;
         uint16_t* dp = dest + 4 * i;

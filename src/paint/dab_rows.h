@@ -21,16 +21,28 @@ inline constexpr uint32_t kDabRowKinds = 32;
 
 struct DabRowConsts {
     uint32_t s[4];  // the dab colour R, G, B, A: each at most 65535
-    // Each coverage value becomes (c * opacity_scale) >> 7 (at most 128; 128
-    // leaves it as it is), then 65535 where solid and not 0.
+    // The coverage of a pixel is its tip value c, skipped where the grit byte
+    // is above the density; then (c * opacity_scale) >> 7 (at most 128; 128
+    // leaves it as it is), weighed by the texture byte t where t < 255 and by
+    // the mask value m where m < 65535; a pixel of coverage 0 is left alone,
+    // any other gets 65535 where solid.
+    int32_t density;
     uint32_t opacity_scale;
     bool solid;
     uint32_t alpha_level;  // at most 65535
 };
 
-// Lays the dab over `count` pixels at `dest` (RGBA64) with the coverage
-// values `cov` (0 leaves a pixel alone).
-using DabRowFn = void (*)(const DabRowConsts&, const uint16_t* cov, uint16_t* dest, int32_t count);
+// A row's coverage sources, one value per pixel; the optional ones are null
+// where absent.
+struct DabRowCoverage {
+    const uint16_t* tip;
+    const uint8_t* grit;
+    const uint8_t* texture;
+    const uint16_t* mask;
+};
+
+// Lays the dab over `count` pixels at `dest` (RGBA64).
+using DabRowFn = void (*)(const DabRowConsts&, const DabRowCoverage&, uint16_t* dest, int32_t count);
 
 // The row function for mix mode `mode` (Normal 32, or any other value up to
 // 33 for Multiply) and the flags, at the engine's instruction-set level.

@@ -35,18 +35,26 @@ uint16_t value(uint32_t& s) {
 // A row of 65536 + 3 pixels: in `every_alpha` the destination alpha of pixel
 // i is i (the coverage random), otherwise the coverage is.
 struct Row {
-    std::vector<uint16_t> cov, dst;
-    explicit Row(bool every_alpha, uint32_t seed) : cov(65539), dst(65539 * 4) {
+    std::vector<uint16_t> tip, mask, dst;
+    std::vector<uint8_t> grit, texture;
+    explicit Row(bool every_alpha, uint32_t seed)
+        : tip(65539), mask(65539), dst(65539 * 4), grit(65539), texture(65539) {
         uint32_t s = seed;
-        for (std::size_t i = 0; i < cov.size(); ++i) {
+        for (std::size_t i = 0; i < tip.size(); ++i) {
             const uint16_t own = static_cast<uint16_t>(i);
             for (int c = 0; c < 3; ++c) dst[4 * i + c] = value(s);
             dst[4 * i + 3] = every_alpha ? own : value(s);
-            cov[i] = every_alpha ? value(s) : own;
-            if (next(s) % 16 == 0) cov[i] = 0;  // skipped pixels within groups
+            tip[i] = every_alpha ? value(s) : own;
+            if (next(s) % 16 == 0) tip[i] = 0;  // skipped pixels within groups
+            mask[i] = next(s) % 2 ? 65535 : value(s);
+            grit[i] = static_cast<uint8_t>(next(s));
+            texture[i] = next(s) % 2 ? 255 : static_cast<uint8_t>(value(s));
         }
     }
 };
+
+// Which optional coverage sources a row reads.
+enum Sources : uint32_t { kTipOnly = 0, kGrit = 1, kTexture = 2, kMask = 4 };
 
 struct Limit {
     explicit Limit(Isa isa) { vel::platform::limit_isa(isa); }
@@ -61,13 +69,18 @@ std::vector<Isa> wide_forms() {
     return v;
 }
 
-std::vector<uint16_t> paint(const Row& row, Isa isa, int32_t mode, uint32_t flags, const DabRowConsts& k) {
+std::vector<uint16_t> paint(const Row& row, Isa isa, int32_t mode, uint32_t flags, const DabRowConsts& k,
+                            uint32_t sources) {
     std::vector<uint16_t> out = row.dst;
+    const vel::DabRowCoverage cov{row.tip.data(), sources & kGrit ? row.grit.data() : nullptr,
+                                  sources & kTexture ? row.texture.data() : nullptr,
+                                  sources & kMask ? row.mask.data() : nullptr};
+    const int32_t count = static_cast<int32_t>(row.tip.size());
     if (isa == Isa::kScalar) {
-        vel::dab_row_scalar(mode, flags)(k, row.cov.data(), out.data(), static_cast<int32_t>(row.cov.size()));
+        vel::dab_row_scalar(mode, flags)(k, cov, out.data(), count);
     } else {
         Limit limit(isa);
-        vel::dab_row(mode, flags)(k, row.cov.data(), out.data(), static_cast<int32_t>(row.cov.size()));
+        vel::dab_row(mode, flags)(k, cov, out.data(), count);
     }
     return out;
 }
@@ -78,16 +91,17 @@ int64_t first_difference(const std::vector<uint16_t>& a, const std::vector<uint1
     return -1;
 }
 
-void expect_same(const Row& row, int32_t mode, uint32_t flags, const DabRowConsts& k, const char* what) {
-    const auto want = paint(row, Isa::kScalar, mode, flags, k);
+void expect_same(const Row& row, int32_t mode, uint32_t flags, const DabRowConsts& k, const char* what,
+                 uint32_t sources = kTipOnly) {
+    const auto want = paint(row, Isa::kScalar, mode, flags, k, sources);
     for (Isa isa : wide_forms()) {
-        const auto got = paint(row, isa, mode, flags, k);
+        const auto got = paint(row, isa, mode, flags, k, sources);
         const int64_t at = first_difference(want, got);
         EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " " << what << " mode " << mode << " flags "
                           << flags << " colour " << k.s[0] << "," << k.s[1] << "," << k.s[2] << "," << k.s[3]
-                          << " scale " << k.opacity_scale << (k.solid ? " solid" : "") << " pixel " << at / 4
-                          << " channel " << at % 4 << ": " << (at >= 0 ? want[at] : 0) << " vs "
-                          << (at >= 0 ? got[at] : 0);
+                          << " scale " << k.opacity_scale << (k.solid ? " solid" : "") << " sources "
+                          << sources << " density " << k.density << " pixel " << at / 4 << " channel "
+                          << at % 4 << ": " << (at >= 0 ? want[at] : 0) << " vs " << (at >= 0 ? got[at] : 0);
     }
 }
 
@@ -100,6 +114,7 @@ TEST(DabRowsIsa, EveryFlagOfBothModes) {
             const bool erase = (flags & vel::kDabRowErase) != 0;
             const DabRowConsts k{{erase ? 65535u : 0xC000u, erase ? 65535u : 1u, erase ? 65535u : 0xFFFFu,
                                   erase ? 0u : 0xFFFFu},
+                                 0,
                                  102,
                                  false,
                                  0x8000};
@@ -117,11 +132,29 @@ TEST(DabRowsIsa, DabConstants) {
     for (uint32_t scale : {128u, 127u, 102u, 64u, 1u, 0u}) {
         for (bool solid : {false, true}) {
             for (uint32_t alpha : {0xFFFFu, 0xFFFEu, 0xFF00u, 0x8000u, 1u, 0u}) {
-                const DabRowConsts k{{value(s), value(s), value(s), alpha}, scale, solid, value(s)};
+                const DabRowConsts k{{value(s), value(s), value(s), alpha}, 0, scale, solid, value(s)};
                 for (int32_t mode : {32, 33}) {
                     expect_same(alphas, mode, paint_flags, k, "every alpha");
                     expect_same(coverages, mode, paint_flags | vel::kDabRowBlob, k, "every coverage");
                 }
+            }
+        }
+    }
+}
+
+// The grit test against every kind of threshold, and the texture and mask
+// weights, alone and together.
+TEST(DabRowsIsa, CoverageSources) {
+    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    static const Row alphas(true, 0x68E31DA4u), coverages(false, 0xB5297A4Du);
+    const uint32_t flags = vel::kDabRowColor | vel::kDabRowAlpha;
+    for (uint32_t sources = kGrit; sources <= (kGrit | kTexture | kMask); ++sources) {
+        for (int32_t density : {-1, 0, 127, 254, 255, 0x7FFFFFFF}) {
+            if (!(sources & kGrit) && density != 127) continue;
+            for (bool solid : {false, true}) {
+                const DabRowConsts k{{0x1234, 0xFF00, 0xFFFE, 0xFFFF}, density, 102, solid, 0};
+                expect_same(alphas, 32, flags, k, "every alpha", sources);
+                expect_same(coverages, 33, flags, k, "every coverage", sources);
             }
         }
     }
@@ -154,6 +187,8 @@ class DabStrokeIsa : public PaintTest {
             for (size_t i = 0; i < static_cast<size_t>(kW) * kH; ++i)
                 engine().paint.texture_map[i] = static_cast<uint8_t>(i * 7);
         }
+        for (size_t i = 0; i < static_cast<size_t>(kW) * kH; ++i)
+            engine().mask.values[i] = variant == 3 && i % 3 ? static_cast<uint16_t>(i * 4099) : 65535;
         for (int32_t i = 0; i < 40; ++i) {
             if (variant == 4 && i % 5 == 4) brush().erase = 1;
             VEL_DrawDabGrit(3 + (i * 11) % (kW - 6), 2 + (i * 5) % (kH - 4), 0x8000 + i * 0x300, 0x4000,
@@ -168,7 +203,7 @@ class DabStrokeIsa : public PaintTest {
 
 TEST_F(DabStrokeIsa, EveryLevelPaintsTheScalarStroke) {
     if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
-    const char* names[] = {"hard", "grit", "rotated", "textured", "multiply and erase"};
+    const char* names[] = {"hard", "grit", "rotated", "textured and masked", "multiply and erase"};
     for (int32_t variant = 0; variant < 5; ++variant) {
         const auto want = stroke(Isa::kScalar, variant);
         for (Isa isa : wide_forms())
