@@ -79,9 +79,9 @@ void BM_HslAdjust(benchmark::State& state) {
     std::vector<uint8_t> px = picture(4);
     for (auto _ : state) {
         if (state.range(0) == 0)
-            hsl_adjust(px.data(), kW, kH, 20, 10, -5);
+            hsl_adjust(px.data(), kW, kH, 20, 10, -5, 1);
         else
-            hsv_adjust(px.data(), kW, kH, 20, 10, -5);
+            hsv_adjust(px.data(), kW, kH, 20, 10, -5, 1);
         benchmark::DoNotOptimize(px.data());
     }
     state.SetLabel(state.range(0) == 0 ? "HSL" : "HSV");

@@ -27,6 +27,7 @@ void run_builtin_filter(Engine& e, FilterFn filter, const FilterCall& call) {
     ctx.dst = e.ipl.IPLDstBuffer32.data();
     ctx.params = p;
     ctx.user = &e;
+    ctx.threads = e.core.thread_count;
     ctx.store_destination = [](void* user, const uint8_t* dst) {
         store_rgba32_masked(*static_cast<Engine*>(user), dst);
     };

@@ -29,6 +29,9 @@ struct FilterContext {
     // layer half way through; null skips that store.
     void (*store_destination)(void* user, const uint8_t* dst) = nullptr;
     void* user = nullptr;
+    // The threads the host allows; the per-pixel filters split their rows
+    // across them.
+    int32_t threads = 1;
 };
 
 using FilterFn = void (*)(FilterContext&);

@@ -1,8 +1,11 @@
 // The per-pixel built-in filters: single passes over the canvas that allocate
-// nothing per pixel ("Vignette" takes its two grey planes and "Adjust Lab"
-// its colour cache once per run).
+// nothing per pixel ("Vignette" takes its two grey planes once per run, and
+// "Adjust Lab" a colour cache per band of rows). A pixel's result depends on
+// that pixel alone (or, for "Bas Relief", on the read buffer), so the rows go
+// in bands across the threads the host allows.
 #include <algorithm>
 
+#include "core/row_bands.h"
 #include "filters/builtin_filters.h"
 #include "filters/color_models.h"
 #include "filters/filter_pixels.h"
@@ -14,52 +17,63 @@ namespace vel {
 
 using filter_detail::Pixels;
 
+namespace {
+
+constexpr int64_t kMinFilterRows = 16;
+
+// Runs pixel(x, y) over every pixel of the canvas, the rows in bands.
+template <class PixelFn>
+void each_pixel(const FilterContext& ctx, const Pixels& px, const PixelFn& pixel) {
+    for_row_bands(ctx.threads, px.height(), kMinFilterRows, [&](int64_t first, int64_t last) {
+        for (int32_t y = static_cast<int32_t>(first); y < last; ++y)
+            for (int32_t x = 0; x < px.width(); ++x) pixel(x, y);
+    });
+}
+
+}  // namespace
+
 void filter_grayscale(FilterContext& ctx) {
     const Pixels px(ctx);
-    for (int32_t y = 0; y < px.height(); ++y)
-        for (int32_t x = 0; x < px.width(); ++x) {
-            const int32_t v = px.brightness(x, y);
-            px.write_rgb(x, y, v, v, v);
-        }
+    each_pixel(ctx, px, [&](int32_t x, int32_t y) {
+        const int32_t v = px.brightness(x, y);
+        px.write_rgb(x, y, v, v, v);
+    });
 }
 
 void filter_invert(FilterContext& ctx) {
     const Pixels px(ctx);
-    for (int32_t y = 0; y < px.height(); ++y)
-        for (int32_t x = 0; x < px.width(); ++x) {
-            const auto c = px.read(x, y);
-            px.write_rgb(x, y, 255 - c.r, 255 - c.g, 255 - c.b);
-        }
+    each_pixel(ctx, px, [&](int32_t x, int32_t y) {
+        const auto c = px.read(x, y);
+        px.write_rgb(x, y, 255 - c.r, 255 - c.g, 255 - c.b);
+    });
 }
 
 void filter_basic_threshold(FilterContext& ctx) {
     const Pixels px(ctx);
     const double limit = ctx.params.sigma[0] * 255;
-    for (int32_t y = 0; y < px.height(); ++y)
-        for (int32_t x = 0; x < px.width(); ++x) {
-            const int32_t v = limit > px.brightness(x, y) ? 0 : 255;
-            px.write_rgb(x, y, v, v, v);
-        }
+    each_pixel(ctx, px, [&](int32_t x, int32_t y) {
+        const int32_t v = limit > px.brightness(x, y) ? 0 : 255;
+        px.write_rgb(x, y, v, v, v);
+    });
 }
 
 void filter_hyper_contrast(FilterContext& ctx) {
     const Pixels px(ctx);
     int32_t d = trunc_i32((1 - ctx.params.sigma[0]) * 255);
     if (d == 0) d = 1;
-    for (int32_t y = 0; y < px.height(); ++y)
-        for (int32_t x = 0; x < px.width(); ++x) {
-            const auto c = px.read(x, y);
-            double h, s, l;
-            RgbToHsl(c.r, c.g, c.b, h, s, l);
-            int32_t out[3];
-            const int32_t in[3] = {c.r, c.g, c.b};
-            for (int32_t i = 0; i < 3; ++i) {
-                const int32_t bright = 255 - ((255 - in[i]) * (255 - in[i])) / d;
-                const int32_t dark = (in[i] * in[i]) / d;
-                out[i] = trunc_i32(bright * (1 - l) + dark * l);
-            }
-            px.write_rgb(x, y, out[0], out[1], out[2]);
+    each_pixel(ctx, px, [&](int32_t x, int32_t y) {
+        const auto c = px.read(x, y);
+        double h, s, l;
+        RgbToHsl(c.r, c.g, c.b, h, s, l);
+        int32_t out[3];
+        const int32_t in[3] = {c.r, c.g, c.b};
+        for (int32_t i = 0; i < 3; ++i) {
+            const int32_t bright = 255 - ((255 - in[i]) * (255 - in[i])) / d;
+            const int32_t dark = (in[i] * in[i]) / d;
+            out[i] = trunc_i32(bright * (1 - l) + dark * l);
         }
+        px.write_rgb(x, y, out[0], out[1], out[2]);
+    });
 }
 
 void filter_bas_relief(FilterContext& ctx) {
@@ -79,28 +93,34 @@ void filter_bas_relief(FilterContext& ctx) {
             break;
     }
     const double k = ctx.params.sigma[0];
-    for (int32_t y = 1; y < px.height() - 1; ++y)
-        for (int32_t x = 1; x < px.width() - 1; ++x) {
-            const auto c = px.read(x, y);
-            const auto n = px.read(x + ox, y + oy);
-            double h, s, l, h2, s2, l2;
-            RgbToHsl(c.r, c.g, c.b, h, s, l);
-            RgbToHsl(n.r, n.g, n.b, h2, s2, l2);
-            if (l > l2)
-                l = l + k * (1 - l);
-            else if (l < l2)
-                l = l - k * l;
-            if (s > s2)
-                s = s + k * (1 - s);
-            else if (s < s2)
-                s = s - k * s;
-            l = std::clamp(l, 0.0, 1.0);
-            s = std::clamp(s, 0.0, 1.0);
-            h = std::clamp(h, 0.0, 359.0);
-            uint8_t r, g, b;
-            HslToRgb(h, s, l, r, g, b);
-            px.write_rgb(x, y, r, g, b);
-        }
+    // Filtering in place, a row that reads the row above reads it filtered:
+    // then the rows keep their order on one thread.
+    const bool ordered = px.read_buffer() == px.dst() && oy != 0;
+    const int64_t inner = px.height() > 2 ? px.height() - 2 : 0;
+    for_row_bands(ordered ? 1 : ctx.threads, inner, kMinFilterRows, [&](int64_t first, int64_t last) {
+        for (int32_t y = 1 + static_cast<int32_t>(first); y < 1 + last; ++y)
+            for (int32_t x = 1; x < px.width() - 1; ++x) {
+                const auto c = px.read(x, y);
+                const auto n = px.read(x + ox, y + oy);
+                double h, s, l, h2, s2, l2;
+                RgbToHsl(c.r, c.g, c.b, h, s, l);
+                RgbToHsl(n.r, n.g, n.b, h2, s2, l2);
+                if (l > l2)
+                    l = l + k * (1 - l);
+                else if (l < l2)
+                    l = l - k * l;
+                if (s > s2)
+                    s = s + k * (1 - s);
+                else if (s < s2)
+                    s = s - k * s;
+                l = std::clamp(l, 0.0, 1.0);
+                s = std::clamp(s, 0.0, 1.0);
+                h = std::clamp(h, 0.0, 359.0);
+                uint8_t r, g, b;
+                HslToRgb(h, s, l, r, g, b);
+                px.write_rgb(x, y, r, g, b);
+            }
+    });
 }
 
 namespace {
@@ -147,23 +167,26 @@ void filter_adjust_lab(FilterContext& ctx) {
         LabToRgb(L, A, B, r, g, b);
         return r | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
     };
-    LabMemo memo(static_cast<std::size_t>(std::max(px.width(), 0)) *
-                 static_cast<std::size_t>(std::max(px.height(), 0)));
-    for (int32_t y = 0; y < px.height(); ++y)
-        for (int32_t x = 0; x < px.width(); ++x) {
-            const auto c = px.read(x, y);
-            const uint32_t key = static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) |
-                                 (static_cast<uint32_t>(c.b) << 16);
-            uint64_t* s = memo.slot(key);
-            uint32_t out;
-            if (s != nullptr && LabMemo::holds(s, key)) {
-                out = static_cast<uint32_t>(*s);
-            } else {
-                out = convert(c);
-                if (s != nullptr) *s = (static_cast<uint64_t>(key) << 32) | out;
+    // One cache per band: the bands share nothing they write.
+    for_row_bands(ctx.threads, px.height(), kMinFilterRows, [&](int64_t first, int64_t last) {
+        LabMemo memo(static_cast<std::size_t>(last - first) *
+                     static_cast<std::size_t>(std::max(px.width(), 0)));
+        for (int32_t y = static_cast<int32_t>(first); y < last; ++y)
+            for (int32_t x = 0; x < px.width(); ++x) {
+                const auto c = px.read(x, y);
+                const uint32_t key = static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) |
+                                     (static_cast<uint32_t>(c.b) << 16);
+                uint64_t* s = memo.slot(key);
+                uint32_t out;
+                if (s != nullptr && LabMemo::holds(s, key)) {
+                    out = static_cast<uint32_t>(*s);
+                } else {
+                    out = convert(c);
+                    if (s != nullptr) *s = (static_cast<uint64_t>(key) << 32) | out;
+                }
+                px.write_rgb(x, y, out & 0xFF, (out >> 8) & 0xFF, out >> 16);
             }
-            px.write_rgb(x, y, out & 0xFF, (out >> 8) & 0xFF, out >> 16);
-        }
+    });
 }
 
 void filter_vignette(FilterContext& ctx) {
@@ -201,22 +224,21 @@ void filter_vignette(FilterContext& ctx) {
     const double s1 = p.sigma[0] == 0 ? 0.001 : p.sigma[0];
     const double s2 = p.sigma[1], s3 = p.sigma[2];
     const uint8_t* q = Q.data();
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            float m = static_cast<float>(q[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x]) *
-                      (1.0f / 255.0f);
-            const auto c = px.read(x, y);
-            double red = c.r * (1.0 / 255), green = c.g * (1.0 / 255), blue = c.b * (1.0 / 255),
-                   alpha = c.a * (1.0 / 255);
-            if (p.flag[2] == 1) m = 1 - m;
-            if (p.flag[1] == 1) alpha = m;
-            if (p.flag[0] == 1) {
-                red = m * red + (1 - m) * s1;
-                green = m * green + (1 - m) * s2;
-                blue = m * blue + (1 - m) * s3;
-            }
-            px.write_normalised(x, y, red, green, blue, alpha);
+    each_pixel(ctx, px, [&](int32_t x, int32_t y) {
+        float m = static_cast<float>(q[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x]) *
+                  (1.0f / 255.0f);
+        const auto c = px.read(x, y);
+        double red = c.r * (1.0 / 255), green = c.g * (1.0 / 255), blue = c.b * (1.0 / 255),
+               alpha = c.a * (1.0 / 255);
+        if (p.flag[2] == 1) m = 1 - m;
+        if (p.flag[1] == 1) alpha = m;
+        if (p.flag[0] == 1) {
+            red = m * red + (1 - m) * s1;
+            green = m * green + (1 - m) * s2;
+            blue = m * blue + (1 - m) * s3;
         }
+        px.write_normalised(x, y, red, green, blue, alpha);
+    });
 }
 
 }  // namespace vel

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "core/engine.h"
+#include "core/row_bands.h"
 #include "layers/blend_modes.h"
 #include "layers/composite_job.h"
 #include "layers/merge_modes.h"
 #include "platform/cpu.h"
 #include "platform/heap.h"
-#include "platform/os/threads.h"
 
 namespace vel {
 
@@ -107,28 +107,11 @@ void composite(const uint16_t* source, int32_t src_x, int32_t src_y, int32_t wid
     job.skip_transparent = skips_transparent_source(mode);
     job.preserve_alpha = preserve_alpha != 0;
     const CompositeRowsFn rows = rows_for(blend::canonical_mode(mode));
-    // Bands of whole rows, none shorter than kMinBandRows, so a small merge
-    // stays on the calling thread.
-    constexpr int32_t kMinBandRows = 16;
-    const int32_t bands = std::min(threads, height / kMinBandRows);
-    if (bands <= 1) {
-        rows(job, 0, height);
-        return;
-    }
-    struct Split {
-        const CompositeJob* job;
-        CompositeRowsFn rows;
-        int32_t bands;
-    } split{&job, rows, bands};
-    platform::run_in_parallel(
-        bands,
-        [](void* context, int32_t k) {
-            const Split& sp = *static_cast<const Split*>(context);
-            const int64_t h = sp.job->height;
-            sp.rows(*sp.job, static_cast<int32_t>(h * k / sp.bands),
-                    static_cast<int32_t>(h * (k + 1) / sp.bands));
-        },
-        &split);
+    // Bands of whole rows, none shorter than 16, so a small merge stays on
+    // the calling thread.
+    for_row_bands(threads, height, 16, [&](int64_t first, int64_t last) {
+        rows(job, static_cast<int32_t>(first), static_cast<int32_t>(last));
+    });
 }
 
 void MergeRGBA32IntoLayer(Engine& e, const uint8_t* image, uint16_t* plane, int32_t mode, int32_t mask_mode,

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "core/engine.h"
+#include "core/row_bands.h"
 #include "layers/blend_modes.h"
 #include "layers/merge_modes.h"
 #include "layers/view_chunk.h"
 #include "platform/cpu.h"
-#include "platform/os/threads.h"
 
 namespace vel {
 namespace {
@@ -246,8 +246,8 @@ struct ViewJob {
     uint8_t* bitmap;
     int32_t stride;
     int32_t x0, y0, n, dv, step, repeat;
-    int64_t cols, rows = 0;
-    int32_t stacked, bands = 1;
+    int64_t cols;
+    int32_t stacked;
     platform::Isa isa;
 };
 
@@ -380,21 +380,8 @@ void render_view(Engine& e, uint8_t* bitmap, int32_t stride, int32_t x, int32_t 
 
     // Bands of output rows, each with its own chunk; a band starts its own
     // run of repeated rows, so the bytes do not depend on the split.
-    constexpr int64_t kMinBandRows = 8;
-    const int32_t bands = static_cast<int32_t>(std::min<int64_t>(e.core.thread_count, rows / kMinBandRows));
-    if (bands <= 1) {
-        render_rows(job, 0, rows);
-        return;
-    }
-    job.rows = rows;
-    job.bands = bands;
-    platform::run_in_parallel(
-        bands,
-        [](void* context, int32_t k) {
-            const ViewJob& j = *static_cast<const ViewJob*>(context);
-            render_rows(j, j.rows * k / j.bands, j.rows * (k + 1) / j.bands);
-        },
-        &job);
+    for_row_bands(e.core.thread_count, rows, 8,
+                  [&](int64_t first, int64_t last) { render_rows(job, first, last); });
 }
 
 }  // namespace vel

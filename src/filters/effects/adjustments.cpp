@@ -1,12 +1,13 @@
 // One kernel on the source buffer after a refresh; on success store S.
+#include "core/engine.h"
 #include "filters/color_adjust.h"
 #include "filters/effects/effect_registry.h"
 #include "platform/imaging/adjust.h"
 #include "platform/imaging/cells.h"
-#include "platform/imaging/kernels.h"
 #include "platform/imaging/grain.h"
-#include "platform/imaging/rank.h"
+#include "platform/imaging/kernels.h"
 #include "platform/imaging/levels.h"
+#include "platform/imaging/rank.h"
 
 namespace vel {
 namespace {
@@ -76,13 +77,15 @@ void adjust_color_balance(EffectRun& fx) {
 // Stored whatever the adjustment did.
 void adjust_hsl(EffectRun& fx) {
     fx.refresh();
-    hsl_adjust(fx.S, fx.w, fx.h, t(fx.p(1) * 3.6 - 180), t(fx.p(2) * 2 - 100), t(fx.p(3) * 2 - 100));
+    hsl_adjust(fx.S, fx.w, fx.h, t(fx.p(1) * 3.6 - 180), t(fx.p(2) * 2 - 100), t(fx.p(3) * 2 - 100),
+               fx.e.core.thread_count);
     fx.store(fx.S);
 }
 
 void adjust_hsv(EffectRun& fx) {
     fx.refresh();
-    hsv_adjust(fx.S, fx.w, fx.h, t(fx.p(1) * 3.6 - 180), t(fx.p(2) * 2 - 100), t(fx.p(3) * 2 - 100));
+    hsv_adjust(fx.S, fx.w, fx.h, t(fx.p(1) * 3.6 - 180), t(fx.p(2) * 2 - 100), t(fx.p(3) * 2 - 100),
+               fx.e.core.thread_count);
     fx.store(fx.S);
 }
 
