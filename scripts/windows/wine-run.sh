@@ -19,4 +19,15 @@ if [ ! -f "$WINEPREFIX/.velcore-ready" ]; then
   fi
   exec 9>&-
 fi
-exec wine "$@"
+# Wine's own process now and then dies of SIGSEGV while tearing a finished
+# program down (the test's output is complete; a fault in the program itself
+# would come back as a Windows exception code, not as a signal). Such a death
+# says nothing about the program, so it is run once more, and said so.
+status=0
+wine "$@" || status=$?
+if [ "$status" -eq 139 ]; then
+  echo "wine-run: wine died of SIGSEGV, not the program; running it once more" >&2
+  status=0
+  wine "$@" || status=$?
+fi
+exit "$status"
