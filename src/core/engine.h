@@ -29,6 +29,9 @@ constexpr int32_t kMaxThreads = 64;
 
 struct CoreState {
     char last_error[kLastErrorCapacity] = {};
+    // Heap refusals that a guard has reported or a retry has made good
+    // (RefusalScope).
+    uint64_t answered_refusals = 0;
     uint8_t display_changed = 0;
     char start_dir[kStartDirCapacity] = {};
     int32_t random_seed = 0;

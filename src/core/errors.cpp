@@ -1,6 +1,7 @@
 #include "core/errors.h"
 
 #include "core/engine.h"
+#include "platform/heap.h"
 
 namespace vel {
 
@@ -14,5 +15,20 @@ void set_last_error(const char* text) {
 }
 
 const char* last_error() { return engine().core.last_error; }
+
+RefusalScope::RefusalScope() noexcept
+    : refused_at_start_(refused_allocations()), answered_at_start_(engine().core.answered_refusals) {}
+
+bool RefusalScope::open() const noexcept {
+    const uint64_t refused = refused_allocations() - refused_at_start_;
+    const uint64_t answered = engine().core.answered_refusals - answered_at_start_;
+    return refused > answered;
+}
+
+void RefusalScope::answer() noexcept {
+    const uint64_t refused = refused_allocations() - refused_at_start_;
+    const uint64_t answered = engine().core.answered_refusals - answered_at_start_;
+    if (refused > answered) engine().core.answered_refusals += refused - answered;
+}
 
 }  // namespace vel

@@ -1,6 +1,7 @@
 // Create, resize and delete of the one document and its buffers.
 #include <cstring>
 
+#include "core/arith.h"
 #include "core/engine.h"
 #include "core/errors.h"
 #include "layers/texture_map.h"
@@ -12,10 +13,17 @@ namespace {
 int32_t clamp_side(int32_t v) { return (v < 0 || v > kMaxCanvasSide) ? 100 : v; }
 
 // Brush-sized element counts; a negative S (never valid) allocates nothing.
-std::size_t brush_area(int32_t s) { return s > 0 ? static_cast<std::size_t>(s) * static_cast<std::size_t>(s) : 0; }
+// A count that does not fit the address space (a huge S in the 32-bit
+// build) is SIZE_MAX, which the heap refuses, never a wrapped small one.
+std::size_t brush_area(int32_t s, uint32_t per) {
+    std::size_t n = 0;
+    return s <= 0 ? 0 : area_count(s, s, per, n) ? n : SIZE_MAX;
+}
 std::size_t dab_area(int32_t s) {
     const int64_t side = int64_t{s} + 25;
-    return side > 0 ? static_cast<std::size_t>(side * side) : 0;
+    if (side <= 0) return 0;
+    const auto n = static_cast<uint64_t>(side) * static_cast<uint64_t>(side);  // side < 2^32: no overflow
+    return n <= SIZE_MAX ? static_cast<std::size_t>(n) : SIZE_MAX;
 }
 
 int32_t back_buffer_kb(const Document& d) { return static_cast<int32_t>((int64_t{10} * d.W * d.H) / 1024); }
@@ -35,8 +43,8 @@ void store_geometry(Document& d, int32_t s, int32_t reserved) {
 
 void allocate_brush_buffers(Engine& e) {
     for (auto& dab : e.paint.dab_buffers) dab.allocate_or_throw(dab_area(e.doc.S));
-    e.paint.brush_tip.allocate_or_throw(brush_area(e.doc.S));
-    e.paint.blend_buffer.allocate_or_throw(brush_area(e.doc.S) * 4);
+    e.paint.brush_tip.allocate_or_throw(brush_area(e.doc.S, 1));
+    e.paint.blend_buffer.allocate_or_throw(brush_area(e.doc.S, 4));
 }
 
 void allocate_mask(Engine& e) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/arith.h"
 #include "platform/script_fx/script_effects.h"
 
 namespace vel {
@@ -14,8 +15,8 @@ bool render_pattern_script(const char* path, HeapBuffer<uint8_t>& out, int32_t& 
         const bool ready = script_fx::init_buffers() && script_fx::read_script_header_from_file(path, header);
         const int32_t w = header.width(), h = header.height();
         HeapBuffer<uint8_t> block;
-        if (ready && w > 0 && h > 0 &&
-            block.allocate(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) &&
+        std::size_t bytes = 0;
+        if (ready && w > 0 && h > 0 && area_count(w, h, 4, bytes) && block.allocate(bytes) &&
             script_fx::execute_script(block.data())) {
             out = std::move(block);
             pw = w;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/engine.h"
+#include "core/errors.h"
 #include "platform/imaging/kernels.h"
 
 namespace vel {
@@ -143,6 +144,9 @@ void save_undo_buffer(Engine& e, bool save_image, bool save_mask) {
     step.layer = e.layers.current_index;
     bool ready = false;
     const int32_t levels = std::clamp(h.levels, 0, kUndoRecords);
+    // Refusals while older steps remain to be dropped are retried; only a
+    // step that never gets its blocks is a failure of the call.
+    RefusalScope making_room;
     for (int32_t n = levels - 1; n >= 0 && !ready; --n) {
         release_record(h, h.records[n]);
         if (h.limit_kb <= step_kb + h.memory_kb && n > 0) continue;
@@ -152,6 +156,7 @@ void save_undo_buffer(Engine& e, bool save_image, bool save_mask) {
             h.memory_kb += mask_block_kb(w, hh);
         ready = (!save_image || step.image) && (!save_mask || step.mask);
     }
+    if (ready) making_room.answer();
 
     const Plane layer = layer_plane(slot_with_pixels(e.layers, e.layers.current_index));
     const Plane back_image = canvas_plane(h.back_image, e.doc, kImageValues);

@@ -1,6 +1,7 @@
 #include "io/import_buffer.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/engine.h"
 #include "core/errors.h"
@@ -22,14 +23,14 @@ bool create_new_rgba(ImportBuffer& buffer, int32_t width, int32_t height) {
     // The block comes from the engine's heap (so that a refusal can be
     // provoked in tests) and is released by the raster, which uses the same
     // heap underneath.
-    void* block =
-        (bytes > 0 && bytes <= (SIZE_MAX >> 1) && uint64_t{static_cast<uint32_t>(width)} * 4u <= INT32_MAX)
-            ? heap_alloc(static_cast<std::size_t>(bytes))
-            : nullptr;
-    if (!block) {
-        set_last_error("CreateNewRGBA Excpt");
-        return false;
-    }
+    // Its own message, not that of the export it serves.
+    void* block = nullptr;
+    guarded("CreateNewRGBA Excpt", [&] {
+        if (bytes > 0 && bytes <= (SIZE_MAX >> 1) && uint64_t{static_cast<uint32_t>(width)} * 4u <= INT32_MAX)
+            block = heap_alloc(static_cast<std::size_t>(bytes));
+        if (!block) throw std::bad_alloc();
+    });
+    if (!block) return false;
     buffer.image.pixels = static_cast<uint8_t*>(block);
     buffer.image.width = width;
     buffer.image.height = height;

@@ -26,13 +26,20 @@ int32_t create_layer(Engine& e, int32_t slot, int32_t width, int32_t height) {
     s.height = height;
     s.pitch = static_cast<int32_t>(4u * static_cast<uint32_t>(width));  // keeps the low 32 bits
     std::size_t values = 0;
-    if (!area_count(width, height, 4, values)) return 0;
-    if (!s.pixels && !s.pixels.allocate(values)) {
-        // Whole megabytes of the plane: w * h * 8 / 1048576 is w * h / 131072,
-        // which cannot overflow for any size.
-        const uint64_t mb = uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) / 131072u;
-        reduce_undo(e.history, static_cast<int32_t>(std::min<uint64_t>(mb, INT32_MAX)));
-        s.pixels.allocate(values);
+    if (!area_count(width, height, 4, values)) {
+        if (width < 0 || height < 0) return 0;  // no such plane: a bad argument, not a lack of memory
+        values = SIZE_MAX;                      // more than any heap holds: refused and reported below
+    }
+    if (!s.pixels) {
+        RefusalScope first_try;
+        if (!s.pixels.allocate(values)) {
+            // Whole megabytes of the plane: w * h * 8 / 1048576 is w * h / 131072,
+            // which cannot overflow for any size.
+            const uint64_t mb = uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) / 131072u;
+            reduce_undo(e.history, static_cast<int32_t>(std::min<uint64_t>(mb, INT32_MAX)));
+            // A retry that gets the plane makes the first refusal good.
+            if (s.pixels.allocate(values)) first_try.answer();
+        }
     }
     if (!s.pixels) return 0;
     std::memset(s.pixels.data(), slot == kBackgroundSlot ? 0xFF : 0x00, s.pixels.bytes());

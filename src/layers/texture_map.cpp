@@ -8,10 +8,11 @@ namespace vel {
 void create_texture(Engine& e, int32_t slot) {
     LayerSlot* s = slot_with_pixels(e.layers, slot);
     const std::size_t n = e.doc.pixel_count();
-    if (!e.paint.texture_map && !e.paint.texture_map.allocate(n)) {
-        set_last_error("CreateTexture Excpt");
-        return;
-    }
+    // Its own message also where a layer change builds the map.
+    guarded("CreateTexture Excpt", [&] {
+        if (!e.paint.texture_map) e.paint.texture_map.allocate_or_throw(n);
+    });
+    if (!e.paint.texture_map) return;
     if (!s || s->pixels.size() < n * 4 || e.paint.texture_map.size() < n) return;
     const uint16_t* px = s->pixels.data();
     uint8_t* out = e.paint.texture_map.data();

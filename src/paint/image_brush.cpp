@@ -18,8 +18,12 @@ uint16_t times257(int32_t v) {
     return static_cast<uint16_t>(static_cast<uint32_t>(v) * 257u);
 }
 
+// RGBA64 values of a w x h picture; a size no address space holds (or a
+// negative side) gives SIZE_MAX, which the heap refuses, rather than a
+// count that wrapped around to something small.
 std::size_t square_values(int32_t w, int32_t h) {
-    return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    std::size_t n = 0;
+    return area_count(w, h, 4, n) ? n : SIZE_MAX;
 }
 
 // Widens w x h RGBA32 rows into packed RGBA64 (v << 8).

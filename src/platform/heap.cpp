@@ -6,6 +6,7 @@ namespace vel {
 namespace {
 int64_t g_fail_after = -1;  // allocations left before an injected failure; -1: none
 int64_t g_fail_count = 0;   // failures still to inject once due
+uint64_t g_refused = 0;     // requests refused since load
 }  // namespace
 
 void inject_allocation_failure(int64_t after, int64_t count) {
@@ -24,11 +25,20 @@ void* heap_alloc(std::size_t bytes) {
             --g_fail_after;
         } else if (g_fail_count > 0) {
             if (--g_fail_count == 0) g_fail_after = -1;
+            ++g_refused;
             return nullptr;
         }
     }
-    return platform::system_alloc(bytes);
+    void* block = bytes <= (SIZE_MAX >> 1) ? platform::system_alloc(bytes) : nullptr;
+    if (!block) ++g_refused;
+    return block;
 }
+
+void* heap_alloc_array(std::size_t count, std::size_t size) {
+    return heap_alloc(size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size);
+}
+
+uint64_t refused_allocations() { return g_refused; }
 
 void heap_free(void* block) {
     if (block) platform::system_free(block);

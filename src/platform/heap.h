@@ -12,9 +12,18 @@
 namespace vel {
 
 // Raw blocks from the engine's heap; null on failure (or when an injected
-// failure is due). Blocks are not cleared.
+// failure is due). Blocks are not cleared. A request for more than half the
+// address space is refused without asking the system.
 void* heap_alloc(std::size_t bytes);
+// `count` elements of `size` bytes; refused like any other when the product
+// does not fit in size_t.
+void* heap_alloc_array(std::size_t count, std::size_t size);
 void heap_free(void* block);
+
+// How many requests the heap has refused since load, injected ones included:
+// the guard compares it before and after a body to learn that memory ran out
+// even where the body carried on without the block.
+uint64_t refused_allocations();
 
 // Test seam: the next `after` allocations succeed, the one after fails, and
 // so do the following `count - 1`. Reset with allocation_failures_off().
@@ -46,8 +55,7 @@ class HeapBuffer {
     // False, with the buffer absent, when the heap refuses.
     bool allocate(std::size_t count) {
         release();
-        if (count > SIZE_MAX / sizeof(T)) return false;
-        void* block = heap_alloc(count * sizeof(T));
+        void* block = heap_alloc_array(count, sizeof(T));
         if (!block) return false;
         data_ = static_cast<T*>(block);
         count_ = count;
@@ -87,8 +95,7 @@ struct HeapAllocator {
     template <class U>
     HeapAllocator(const HeapAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-        void* block = heap_alloc(n * sizeof(T));
+        void* block = heap_alloc_array(n, sizeof(T));
         if (!block) throw std::bad_alloc();
         return static_cast<T*>(block);
     }

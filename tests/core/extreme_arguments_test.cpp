@@ -1,6 +1,7 @@
 // Every export that takes only integers, called with the extreme values a host
 // can pass: run under the sanitizers, a signed overflow or an out-of-range
-// conversion anywhere stops the test. Each value goes to every argument at
+// conversion anywhere stops the test; in the 32-bit build, a size that wraps
+// around in a 32-bit size_t and is then written past faults. Each value goes to every argument at
 // once, and then to one argument at a time with the others 1, on a small
 // document, so that later calls also meet the state the earlier ones stored.
 // Exports that reach devices (clipboard, screen, tablet, scanner, video), the
@@ -209,12 +210,6 @@ void exercise() {
 }
 
 TEST(ExtremeArguments, EveryIntegerExportTakesThemWithoutUndefinedBehaviour) {
-#if defined(_WIN32)
-    // The sanitizers are what this sweep checks with, and they run in the
-    // native build; under Wine one of the calls waits on something of the
-    // emulator's and the sweep never ends.
-    GTEST_SKIP() << "the sweep runs under the sanitizers of the native build";
-#endif
     for (int32_t v : kExtremes) {
         for (int32_t only = -1; only < 12; ++only) {
             fresh_document();

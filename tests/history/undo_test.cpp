@@ -291,7 +291,7 @@ TEST_F(Undo, AFailedAllocationRecordsNoStepButTheBackBufferFollows) {
     EXPECT_EQ(VEL_GetUndoCount(), 0);  // every older step was given up to make room
     EXPECT_EQ(h.memory_kb, memory - image_block_kb(32, 32));
     EXPECT_EQ(back_image(), layer_pixels(1));
-    EXPECT_STREQ(VEL_GetLastError(), "");
+    EXPECT_STREQ(VEL_GetLastError(), "SaveUndoBuf Excpt");
     EXPECT_EQ(h.rect_right, 0);
 
     const auto after_failure = layer_pixels(1);

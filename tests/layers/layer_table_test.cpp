@@ -195,11 +195,12 @@ TEST_F(LayerTableTest, SmallerPlaneFromEarlierDocumentIsNotOverrun) {
 
 TEST_F(LayerTableTest, AllocationFailureRetriesAfterReducingUndo) {
     inject_allocation_failure(0, 1);
-    EXPECT_EQ(VEL_CreateLayer(2, kW, kH), 1);  // the retry succeeds
+    EXPECT_EQ(VEL_CreateLayer(2, kW, kH), 1);  // the retry succeeds: nothing to report
+    EXPECT_STREQ(VEL_GetLastError(), "");
     inject_allocation_failure(0, 2);
     EXPECT_EQ(VEL_CreateLayer(3, kW, kH), 0);
     EXPECT_FALSE(engine().layers.slots[3].pixels);
-    EXPECT_STREQ(VEL_GetLastError(), "");
+    EXPECT_STREQ(VEL_GetLastError(), "CreateLayer Excpt");
 }
 
 TEST_F(LayerTableTest, TextureFollowsTexturize3Layers) {

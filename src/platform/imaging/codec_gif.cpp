@@ -178,6 +178,10 @@ bool write_gif_8bit(const char* path, const uint8_t* indices, int32_t width, int
         return false;
     int size = 2;
     while (size < colours) size <<= 1;  // a GIF palette holds a power of two
+    // giflib masks each line in place, so the caller's rows are copied; the
+    // line comes first, as nothing of giflib's is open yet if it is refused.
+    HeapBuffer<GifPixelType> line;
+    if (!line.allocate(static_cast<std::size_t>(width))) return false;
     ColorMapObject* map = GifMakeMapObject(size, nullptr);
     if (!map) return false;
     for (int i = 0; i < size; ++i) {
@@ -210,13 +214,11 @@ bool write_gif_8bit(const char* path, const uint8_t* indices, int32_t width, int
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) == GIF_OK;
     }
     ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
-    // giflib masks each line in place, so the caller's rows are copied.
-    HeapVector<GifPixelType> line(static_cast<std::size_t>(width));
     for (int32_t y = 0; ok && y < height; ++y) {
         const uint8_t* s = indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
         std::memcpy(line.data(), s, line.size());
-        for (auto& v : line)
-            if (v >= size) v = 0;
+        for (std::size_t x = 0; x < line.size(); ++x)
+            if (line[x] >= size) line[x] = 0;
         ok = EGifPutLine(gif, line.data(), width) == GIF_OK;
     }
     ok = EGifCloseFile(gif, &err) == GIF_OK && ok;

@@ -43,8 +43,9 @@ struct Raster {
         if (w <= 0 || h <= 0 || bpp <= 0) return false;
         const uint64_t row = static_cast<uint64_t>(w) * static_cast<uint64_t>(bpp);
         const uint64_t total = row * static_cast<uint64_t>(h);
-        if (row > INT32_MAX || total > (SIZE_MAX >> 1)) return false;
-        void* block = vel::heap_alloc(static_cast<std::size_t>(total));
+        // A raster too large to address is refused by the heap like any other.
+        const bool fits = row <= INT32_MAX && total <= (SIZE_MAX >> 1);
+        void* block = vel::heap_alloc(fits ? static_cast<std::size_t>(total) : SIZE_MAX);
         if (!block) return false;
         pixels = static_cast<uint8_t*>(block);
         width = w;
