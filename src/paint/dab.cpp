@@ -61,17 +61,6 @@ inline void lum_vary(uint32_t* ch, int32_t count, int32_t l, uint8_t b) {
     }
 }
 
-// The picked-up colour mixed with the dab colour by the primary strength.
-// Written channel by channel: the pixel loop keeps s in registers, and a
-// vector form would reload it through memory on every pixel.
-inline void mix_primary(uint32_t s[4], uint32_t pinv, const uint32_t pc0[4]) {
-    const uint32_t r = (pinv * s[0] + pc0[0]) >> 8;
-    const uint32_t g = (pinv * s[1] + pc0[1]) >> 8;
-    const uint32_t b = (pinv * s[2] + pc0[2]) >> 8;
-    const uint32_t a = (pinv * s[3] + pc0[3]) >> 8;
-    s[0] = r, s[1] = g, s[2] = b, s[3] = a;
-}
-
 bool have_dab_buffers(const Engine& e) {
     const std::size_t need = static_cast<std::size_t>(e.doc.S + 25) * static_cast<std::size_t>(e.doc.S + 25);
     for (const auto& dab : e.paint.dab_buffers)
@@ -328,11 +317,7 @@ void image_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im) {
         uint16_t* bp = im.blend + sample * 4;
         if (blending) {
             s[0] = bp[0], s[1] = bp[1], s[2] = bp[2], s[3] = bp[3];
-            if (im.image_brush && s[3] < 65535) {
-                c = (c * s[3]) >> 16;
-                s[3] = 65535;
-                if (c == 0) c = 1;
-            }
+            if (im.image_brush) image_brush_coverage(c, s);
             if (cvary.on()) color_vary(s, 3, V, cvary.next());
             if (lvary.on()) lum_vary(s, 3, L, lvary.next());
             if (pstr != 0) mix_primary(s, pinv, im.pc0);
@@ -355,24 +340,7 @@ void image_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im) {
         else
             mix_over<M>(im.mp, c, s, d, dA, o, oA);
 
-        if (remix) {
-            const uint32_t A = s[3];
-            if (A == 0) {
-                bp[0] = static_cast<uint16_t>(d[0]), bp[1] = static_cast<uint16_t>(d[1]);
-                bp[2] = static_cast<uint16_t>(d[2]);
-                bp[3] = static_cast<uint16_t>((binv * dA) >> 8);
-            } else if (dA == 0) {
-                bp[0] = static_cast<uint16_t>(s[0]), bp[1] = static_cast<uint16_t>(s[1]);
-                bp[2] = static_cast<uint16_t>(s[2]);
-                bp[3] = static_cast<uint16_t>((bstr * A) >> 8);
-            } else {
-                for (int32_t k = 0; k < 3; ++k) {
-                    const uint32_t v = ((binv * d[k] + bstr * s[k]) >> 8) + 1;
-                    bp[k] = static_cast<uint16_t>(v > 65535 ? 65535 : v);
-                }
-                bp[3] = static_cast<uint16_t>((binv * dA + bstr * A) >> 8);
-            }
-        }
+        if (remix) remix_pixel(bp, s, d, dA, bstr, binv);
 
         write_dab_pixel(dp, im.write, im.alpha_level, o, oA, dA);
     });
@@ -386,14 +354,6 @@ ImagePixelsFn image_pixels_for(int32_t mix_mode) {
     return with_staged_mix(mix_mode, []<int32_t M>() -> ImagePixelsFn { return &image_dab_pixels<M>; });
 }
 
-// A plain dab takes its one colour to every pixel (no pick-up, no pixel
-// variation) by Normal or Multiply, with coverage in the 16-bit range: its rows
-// go through the row functions of dab_rows.h.
-bool is_plain(const DabSetup& st, int32_t mix_mode) {
-    return !st.blending && !st.cvary.on() && !st.lvary.on() && mix_mode < kFirstStagedMix &&
-           (!st.cov.scale_opacity || st.cov.opacity_scale <= 128);
-}
-
 // Whether the sample table reads one run of tip columns.
 bool contiguous(const Sampler& sm) {
     for (int32_t i = 1; i < sm.n; ++i)
@@ -401,11 +361,30 @@ bool contiguous(const Sampler& sm) {
     return true;
 }
 
-void plain_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_mode) {
+// Two strengths that together stay within the 256 scale.
+bool within_scale(uint32_t strength, uint32_t inverse) {
+    return strength <= 256 && inverse <= 256 && strength + inverse <= 256;
+}
+
+// A dab without pixel variation, laid by Normal or Multiply, with coverage in
+// the 16-bit range, goes through the row functions of dab_rows.h. A blending
+// one does where its samples are one run of the blend buffer per row (so no
+// two pixels pick up or remix the same sample) and its strengths are in
+// scale.
+bool takes_rows(const DabSetup& st, int32_t mix_mode) {
+    if (st.cvary.on() || st.lvary.on() || mix_mode >= kFirstStagedMix) return false;
+    if (st.cov.scale_opacity && st.cov.opacity_scale > 128) return false;
+    if (!st.blending) return true;
+    return !st.sm.rotated && contiguous(st.sm) && within_scale(st.bstr, st.binv) &&
+           (st.pstr == 0 || within_scale(st.pstr, st.pinv));
+}
+
+void row_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_mode) {
     const DabWrite& w = im.write;
     const uint32_t flags = (w.erase ? kDabRowErase : 0u) | (w.color ? kDabRowColor : 0u) |
                            (w.alpha ? kDabRowAlpha : 0u) | (w.level ? kDabRowLevel : 0u) |
-                           (w.blob ? kDabRowBlob : 0u);
+                           (w.blob ? kDabRowBlob : 0u) | (st.blending ? kDabRowBlend : 0u) |
+                           (st.remix ? kDabRowRemix : 0u);
     const DabRowFn row = dab_row(mix_mode, flags);
     const Coverage& cov = st.cov;
     const Sampler& sm = st.sm;
@@ -417,7 +396,13 @@ void plain_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_m
                          cov.density,
                          direct && cov.scale_opacity ? cov.opacity_scale : 128u,
                          direct && cov.solid,
-                         im.alpha_level};
+                         im.alpha_level,
+                         im.image_brush,
+                         st.pstr != 0,
+                         st.pinv,
+                         {im.pc0[0], im.pc0[1], im.pc0[2], im.pc0[3]},
+                         st.bstr,
+                         st.binv};
     const Footprint& f = st.f;
     const int32_t S = e.doc.S, W = e.doc.W;
     const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0;
@@ -426,10 +411,11 @@ void plain_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_m
         st.sm.row(j);
         const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
         const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i_begin);
-        DabRowCoverage rc{gathered, nullptr, nullptr, nullptr};
+        DabRowCoverage rc{gathered, nullptr, nullptr, nullptr, nullptr};
         if (direct) {
             const std::size_t sample = static_cast<std::size_t>(sm.v) * S + sm.table[0] + i_begin;
             rc.tip = cov.tip + sample;
+            if (st.blending) rc.blend = im.blend + sample * 4;
             if (cov.grit) rc.grit = cov.grit + sample;
             if (cov.texture) rc.texture = cov.texture + at;
             if (cov.mask) rc.mask = cov.mask + at;
@@ -494,8 +480,8 @@ void render_image_dab(Engine& e, int32_t x, int32_t y) {
     im.write.level = br.alpha_level > 0;
     im.alpha_level = static_cast<uint16_t>(br.alpha_level);
     im.blend = p.blend_buffer.data();
-    if (is_plain(st, br.mix_mode))
-        plain_dab_pixels(e, st, im, br.mix_mode);
+    if (takes_rows(st, br.mix_mode))
+        row_dab_pixels(e, st, im, br.mix_mode);
     else
         image_pixels_for(br.mix_mode)(e, st, im);
 }

@@ -1,4 +1,4 @@
-// The rows of a plain dab (dab_rows.h) over groups of V::kLanes pixels, one
+// The rows of a dab (dab_rows.h) over groups of V::kLanes pixels, one
 // pixel per lane, for the per-instruction-set files. Every lane runs the
 // scalar rules of dab_pixel.h and gives their bits: the branches become lane
 // masks, the divisions by 65535 a multiply-free shift form and the division
@@ -69,7 +69,8 @@ template <class V>
 struct Consts {
     typename V::U s[4], full[3], os, level;
     typename V::I density;
-    bool solid, opaque;
+    typename V::U pinv, pc0[4], bstr, binv;
+    bool solid, opaque, image_brush, primary;
     explicit Consts(const DabRowConsts& k) {
         for (int i = 0; i < 4; ++i) s[i] = typename V::U{} + k.s[i];
         // A fully covered pixel of an opaque Normal dab over a destination
@@ -80,6 +81,12 @@ struct Consts {
         level = typename V::U{} + k.alpha_level;
         solid = k.solid;
         opaque = k.s[3] == 65535;
+        image_brush = k.image_brush;
+        primary = k.primary;
+        pinv = typename V::U{} + k.pinv;
+        for (int i = 0; i < 4; ++i) pc0[i] = typename V::U{} + k.pc0[i];
+        bstr = typename V::U{} + k.bstr;
+        binv = typename V::U{} + k.binv;
     }
 };
 
@@ -100,9 +107,9 @@ inline typename V::U coverage(const Consts<V>& k, const DabRowCoverage& cov, int
     return c;
 }
 
-// One group of lanes; false when no lane is written.
+// One group of lanes at pixel i of the row; false when no lane is written.
 template <class V, int32_t M, uint32_t F>
-inline bool plain_group(const Consts<V>& k, typename V::U c, uint16_t* dp) {
+inline bool dab_group(const Consts<V>& k, const DabRowCoverage& cov, int32_t i, uint16_t* dp) {
     using U = typename V::U;
     using I = typename V::I;
     using Fv = typename V::F;
@@ -111,45 +118,94 @@ inline bool plain_group(const Consts<V>& k, typename V::U c, uint16_t* dp) {
     constexpr bool kAlpha = (F & kDabRowAlpha) != 0;
     constexpr bool kLevel = (F & kDabRowLevel) != 0;
     constexpr bool kBlob = (F & kDabRowBlob) != 0;
+    constexpr bool kBlend = (F & kDabRowBlend) != 0;
+    constexpr bool kRemix = (F & kDabRowRemix) != 0;
     constexpr bool kNormal = M == kMixNormal;
 
+    U c = coverage<V>(k, cov, i);
     const I on = as_i<V>(c) != 0;
     if (V::none(on)) return false;
     if (k.solid) c = on ? U{} + 65535u : c;
+
+    // The source: the dab colour, or the picked-up pixel.
+    U s[4] = {k.s[0], k.s[1], k.s[2], k.s[3]};
+    U picked[4];
+    uint16_t* bp = kBlend ? cov.blend + 4 * i : nullptr;
+    if constexpr (kBlend) {
+        V::load(bp, picked);
+        for (int j = 0; j < 4; ++j) s[j] = picked[j];
+        if (k.image_brush) {
+            const I faint = as_i<V>(s[3]) < 65535;
+            const U weighed = V::mul16(c, s[3]) >> 16;
+            c = faint ? (as_i<V>(weighed) == 0 ? U{} + 1u : weighed) : c;
+            s[3] = faint ? U{} + 65535u : s[3];
+        }
+        if (k.primary)
+            for (int j = 0; j < 4; ++j) s[j] = (V::mul16(k.pinv, s[j]) + k.pc0[j]) >> 8;
+    }
 
     U px[4];
     V::load(dp, px);
     const U dA = px[3];
     const I empty = as_i<V>(dA) == 0;
-    const U cA = V::mul16(c, k.s[3]);
+    const U A = s[3];
+    const U cA = V::mul16(c, A);
     U o[3], oA;
-    if constexpr (kErase) {
+    if constexpr (kNormal && kBlend) {
+        // Lanes that are not written may hold c = 0, whose 65536 - c is out
+        // of mul16's range; their results are dropped.
+        const U kc = 65536u - c;
+        const I clear = as_i<V>(A) == 0;
+        const U mixed = ((V::mul16(kc, dA) >> 8) + (cA >> 8)) >> 8;
+        for (int j = 0; j < 3; ++j) {
+            const U v = ((V::mul16(kc, px[j]) >> 8) + (V::mul16(c, s[j]) >> 8)) >> 8;
+            o[j] = empty ? s[j] : (clear ? px[j] : v);
+        }
+        oA = empty ? cA >> 16 : mixed;
+    } else if constexpr (kErase) {
         oA = empty ? cA >> 16 : V::mul16(65535u - c, dA) >> 16;
-        for (int i = 0; i < 3; ++i) o[i] = px[i];
-    } else if (kNormal && k.opaque && V::all((as_i<V>(c) == 65535) | ~on)) {
+        for (int j = 0; j < 3; ++j) o[j] = px[j];
+    } else if (kNormal && !kBlend && k.opaque && V::all((as_i<V>(c) == 65535) | ~on)) {
         oA = empty ? cA >> 16 : U{} + 65535u;
-        for (int i = 0; i < 3; ++i) o[i] = empty ? k.s[i] : k.full[i];
+        for (int j = 0; j < 3; ++j) o[j] = empty ? k.s[j] : k.full[j];
     } else {
         const U a = div65535<V>(cA);
         const U na = 65535u - a, ndA = 65535u - dA;
         const U whole = div65535<V>(V::mul16(ndA, a)) + dA;
         const Fv rcp = 65535.0f / __builtin_convertvector(as_i<V>(whole), Fv);
-        for (int i = 0; i < 3; ++i) {
-            const U pd = V::mul16(px[i], dA) >> 16;
-            const U ps = V::mul16(a, k.s[i]) >> 16;
+        for (int j = 0; j < 3; ++j) {
+            const U pd = V::mul16(px[j], dA) >> 16;
+            const U ps = V::mul16(a, s[j]) >> 16;
             U sum;
             if constexpr (kNormal)
                 sum = div65535<V>(V::mul16(pd, na)) + ps;
             else
                 sum = div65535<V>(V::mul16(na, pd)) + div65535<V>(V::mul16(ndA, ps)) +
                       div65535<V>(V::mul16(pd, ps));
-            o[i] = empty ? k.s[i] : scaled_quotient<V>(sum, whole, rcp);
+            o[j] = empty ? s[j] : scaled_quotient<V>(sum, whole, rcp);
         }
         oA = empty ? cA >> 16 : whole;
     }
 
+    if constexpr (kRemix) {
+        // The destination as the mode used it: 0 where it was transparent.
+        const I clear = as_i<V>(A) == 0;
+        U out[4];
+        for (int j = 0; j < 3; ++j) {
+            const U d = empty ? U{} : px[j];
+            U v = ((V::mul16(k.binv, d) + V::mul16(k.bstr, s[j])) >> 8) + 1u;
+            v = as_i<V>(v) < 65535 ? v : U{} + 65535u;
+            out[j] = clear ? d : (empty ? s[j] : v);
+        }
+        const U keep = V::mul16(k.binv, dA);
+        const U take = V::mul16(k.bstr, A);
+        out[3] = clear ? keep >> 8 : (empty ? take >> 8 : (keep + take) >> 8);
+        for (int j = 0; j < 4; ++j) out[j] = on ? out[j] : picked[j];
+        V::store(bp, out);
+    }
+
     U res[4];
-    for (int i = 0; i < 3; ++i) res[i] = (kColor && !kErase) ? (on ? o[i] : px[i]) : px[i];
+    for (int j = 0; j < 3; ++j) res[j] = (kColor && !kErase) ? (on ? o[j] : px[j]) : px[j];
     if constexpr (kErase) {
         if constexpr (kBlob) {
             const U kept = as_i<V>(oA) > 0x23FF ? oA : U{} + 0x23FFu;
@@ -169,25 +225,31 @@ inline bool plain_group(const Consts<V>& k, typename V::U c, uint16_t* dp) {
 }
 
 template <class V, int32_t M, uint32_t F>
-void plain_row(const DabRowConsts& kc, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
+void dab_row(const DabRowConsts& kc, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
     constexpr int32_t W = V::kLanes;
     const Consts<V> k(kc);
     const int32_t full = count / W * W;
-    for (int32_t i = 0; i < full; i += W) plain_group<V, M, F>(k, coverage<V>(k, cov, i), dest + 4 * i);
+    for (int32_t i = 0; i < full; i += W) dab_group<V, M, F>(k, cov, i, dest + 4 * i);
     const int32_t rest = count - full;
     if (rest > 0) {
         // The last, partial group through padded copies: the padding's tip
         // values are 0, so its lanes are not written.
         const std::size_t n = static_cast<std::size_t>(rest);
-        uint16_t tb[W] = {}, mb[W] = {}, db[4 * W] = {};
+        uint16_t tb[W] = {}, mb[W] = {}, db[4 * W] = {}, bb[4 * W] = {};
         uint8_t gb[W] = {}, xb[W] = {};
-        std::memcpy(tb, cov.tip + full, n * 2);
-        const DabRowCoverage padded{
-            tb, cov.grit ? static_cast<const uint8_t*>(std::memcpy(gb, cov.grit + full, n)) : nullptr,
-            cov.texture ? static_cast<const uint8_t*>(std::memcpy(xb, cov.texture + full, n)) : nullptr,
-            cov.mask ? static_cast<const uint16_t*>(std::memcpy(mb, cov.mask + full, n * 2)) : nullptr};
+        const auto copy = [n](auto* to, const auto* from, std::size_t per) {
+            return from ? static_cast<decltype(to)>(std::memcpy(to, from, n * per * sizeof *from)) : nullptr;
+        };
+        const DabRowCoverage padded{copy(tb, cov.tip + full, 1),
+                                    cov.grit ? copy(gb, cov.grit + full, 1) : nullptr,
+                                    cov.texture ? copy(xb, cov.texture + full, 1) : nullptr,
+                                    cov.mask ? copy(mb, cov.mask + full, 1) : nullptr,
+                                    cov.blend ? copy(bb, cov.blend + 4 * full, 4) : nullptr};
         std::memcpy(db, dest + 4 * full, n * 8);
-        if (plain_group<V, M, F>(k, coverage<V>(k, padded, 0), db)) std::memcpy(dest + 4 * full, db, n * 8);
+        if (dab_group<V, M, F>(k, padded, 0, db)) {
+            std::memcpy(dest + 4 * full, db, n * 8);
+            if (cov.blend) std::memcpy(cov.blend + 4 * full, bb, n * 8);
+        }
     }
 }
 
@@ -199,7 +261,7 @@ struct RowTable {
 
 template <class V, uint32_t... F>
 constexpr RowTable<V> make_row_table(std::integer_sequence<uint32_t, F...>) {
-    return {{&plain_row<V, kMixNormal, F>...}, {&plain_row<V, kMixMultiply, F>...}};
+    return {{&dab_row<V, kMixNormal, dab_row_kind(F)>...}, {&dab_row<V, kMixMultiply, dab_row_kind(F)>...}};
 }
 
 }  // namespace vel::dab_lanes

@@ -51,6 +51,49 @@ inline void mix_low(bool blending, bool erase, uint32_t c, const uint32_t s[4], 
     }
 }
 
+// The picked-up colour mixed with the dab colour by the primary strength
+// (pc0 holds the strength times the dab colour). Written channel by channel:
+// the pixel loop keeps s in registers, and a vector form would reload it
+// through memory on every pixel.
+inline void mix_primary(uint32_t s[4], uint32_t pinv, const uint32_t pc0[4]) {
+    const uint32_t r = (pinv * s[0] + pc0[0]) >> 8;
+    const uint32_t g = (pinv * s[1] + pc0[1]) >> 8;
+    const uint32_t b = (pinv * s[2] + pc0[2]) >> 8;
+    const uint32_t a = (pinv * s[3] + pc0[3]) >> 8;
+    s[0] = r, s[1] = g, s[2] = b, s[3] = a;
+}
+
+// The image brush weighs the coverage by the picked-up alpha and paints the
+// colour opaque; a covered pixel stays covered.
+inline void image_brush_coverage(uint32_t& c, uint32_t s[4]) {
+    if (s[3] >= 65535) return;
+    c = (c * s[3]) >> 16;
+    s[3] = 65535;
+    if (c == 0) c = 1;
+}
+
+// The blend buffer's pixel after the dab passed: the destination (as the mode
+// used it) mixed with the source by the blend strength.
+inline void remix_pixel(uint16_t* bp, const uint32_t s[4], const uint32_t d[3], uint32_t dA, uint32_t bstr,
+                        uint32_t binv) {
+    const uint32_t A = s[3];
+    if (A == 0) {
+        bp[0] = static_cast<uint16_t>(d[0]), bp[1] = static_cast<uint16_t>(d[1]);
+        bp[2] = static_cast<uint16_t>(d[2]);
+        bp[3] = static_cast<uint16_t>((binv * dA) >> 8);
+    } else if (dA == 0) {
+        bp[0] = static_cast<uint16_t>(s[0]), bp[1] = static_cast<uint16_t>(s[1]);
+        bp[2] = static_cast<uint16_t>(s[2]);
+        bp[3] = static_cast<uint16_t>((bstr * A) >> 8);
+    } else {
+        for (int32_t k = 0; k < 3; ++k) {
+            const uint32_t v = ((binv * d[k] + bstr * s[k]) >> 8) + 1;
+            bp[k] = static_cast<uint16_t>(v > 65535 ? 65535 : v);
+        }
+        bp[3] = static_cast<uint16_t>((binv * dA + bstr * A) >> 8);
+    }
+}
+
 // What a dab writes into its destination, fixed for the dab.
 struct DabWrite {
     bool erase = false;

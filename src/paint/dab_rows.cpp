@@ -20,8 +20,10 @@ constexpr DabWrite write_of(uint32_t f) {
 }
 
 template <int32_t M, uint32_t F>
-void plain_row(const DabRowConsts& k, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
+void dab_row_ref(const DabRowConsts& k, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
     constexpr DabWrite w = write_of(F);
+    constexpr bool kBlend = (F & kDabRowBlend) != 0;
+    constexpr bool kRemix = (F & kDabRowRemix) != 0;
     for (int32_t i = 0; i < count; ++i) {
         if (cov.grit && cov.grit[i] > k.density) continue;
         uint32_t c = (cov.tip[i] * k.opacity_scale) >> 7;
@@ -29,18 +31,26 @@ void plain_row(const DabRowConsts& k, const DabRowCoverage& cov, uint16_t* dest,
         if (cov.mask && cov.mask[i] < 65535) c = (cov.mask[i] * c) >> 16;
         if (c == 0) continue;
         if (k.solid) c = 65535;
+        uint32_t s[4] = {k.s[0], k.s[1], k.s[2], k.s[3]};
+        uint16_t* bp = kBlend ? cov.blend + 4 * i : nullptr;
+        if constexpr (kBlend) {
+            s[0] = bp[0], s[1] = bp[1], s[2] = bp[2], s[3] = bp[3];
+            if (k.image_brush) image_brush_coverage(c, s);
+            if (k.primary) mix_primary(s, k.pinv, k.pc0);
+        }
         uint16_t* dp = dest + 4 * i;
         uint32_t d[3] = {dp[0], dp[1], dp[2]};
         const uint32_t dA = dp[3];
         uint32_t o[3], oA;
-        mix_low<M>(false, w.erase, c, k.s, d, dA, o, oA);
+        mix_low<M>(kBlend, w.erase, c, s, d, dA, o, oA);
+        if constexpr (kRemix) remix_pixel(bp, s, d, dA, k.bstr, k.binv);
         write_dab_pixel(dp, w, k.alpha_level, o, oA, dA);
     }
 }
 
 template <int32_t M, uint32_t... F>
 constexpr auto make_table(std::integer_sequence<uint32_t, F...>) {
-    return std::array<DabRowFn, kDabRowKinds>{&plain_row<M, F>...};
+    return std::array<DabRowFn, kDabRowKinds>{&dab_row_ref<M, dab_row_kind(F)>...};
 }
 
 constexpr auto kNormalRows = make_table<kMixNormal>(std::make_integer_sequence<uint32_t, kDabRowKinds>{});

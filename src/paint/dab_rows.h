@@ -1,6 +1,7 @@
-// The rows of a plain dab: a fixed source colour (no pick-up, no pixel
-// variation) laid by Normal or Multiply over a run of destination pixels with
-// a coverage per pixel. The row function is chosen once per dab from the mode
+// The rows of a dab without pixel variation laid by Normal or Multiply over a
+// run of destination pixels with a coverage per pixel: its source is the dab
+// colour, or (blending) the blend buffer's pixel at each sample, remixed where
+// the dab remixes. The row function is chosen once per dab from the mode
 // and the writing flags; a scalar form is the reference, and the SSE2 and
 // AVX2 forms (dab_rows_sse2.cpp, dab_rows_avx2.cpp) give its bits.
 #pragma once
@@ -16,8 +17,18 @@ enum DabRowFlag : uint32_t {
     kDabRowAlpha = 4,  // the destination's alpha may be written
     kDabRowLevel = 8,  // alpha written as the alpha level
     kDabRowBlob = 16,
+    kDabRowBlend = 32,  // the source is picked up from the blend buffer
+    kDabRowRemix = 64,  // and the blend buffer takes the remixed colour
 };
-inline constexpr uint32_t kDabRowKinds = 32;
+inline constexpr uint32_t kDabRowKinds = 128;
+
+// The flags a row function heeds: an erasing dab writes only alpha, and only
+// a blending dab remixes.
+constexpr uint32_t dab_row_kind(uint32_t flags) {
+    if (flags & kDabRowErase) flags &= ~(kDabRowColor | kDabRowAlpha | kDabRowLevel);
+    if (!(flags & kDabRowBlend)) flags &= ~kDabRowRemix;
+    return flags;
+}
 
 struct DabRowConsts {
     uint32_t s[4];  // the dab colour R, G, B, A: each at most 65535
@@ -30,15 +41,25 @@ struct DabRowConsts {
     uint32_t opacity_scale;
     bool solid;
     uint32_t alpha_level;  // at most 65535
+    // Blending: the image brush's weighing by the picked-up alpha, the mix with
+    // the dab colour (pc0 = primary strength times each dab channel, with the
+    // strength and pinv at most 256 together) and the remix strengths (also at
+    // most 256 together).
+    bool image_brush;
+    bool primary;
+    uint32_t pinv, pc0[4];
+    uint32_t bstr, binv;
 };
 
 // A row's coverage sources, one value per pixel; the optional ones are null
-// where absent.
+// where absent. `blend` is the blend buffer's pixels at the row's samples
+// (RGBA64), for the blending rows.
 struct DabRowCoverage {
     const uint16_t* tip;
     const uint8_t* grit;
     const uint8_t* texture;
     const uint16_t* mask;
+    uint16_t* blend;
 };
 
 // Lays the dab over `count` pixels at `dest` (RGBA64).

@@ -35,10 +35,10 @@ uint16_t value(uint32_t& s) {
 // A row of 65536 + 3 pixels: in `every_alpha` the destination alpha of pixel
 // i is i (the coverage random), otherwise the coverage is.
 struct Row {
-    std::vector<uint16_t> tip, mask, dst;
+    std::vector<uint16_t> tip, mask, dst, blend;
     std::vector<uint8_t> grit, texture;
     explicit Row(bool every_alpha, uint32_t seed)
-        : tip(65539), mask(65539), dst(65539 * 4), grit(65539), texture(65539) {
+        : tip(65539), mask(65539), dst(65539 * 4), blend(65539 * 4), grit(65539), texture(65539) {
         uint32_t s = seed;
         for (std::size_t i = 0; i < tip.size(); ++i) {
             const uint16_t own = static_cast<uint16_t>(i);
@@ -49,6 +49,7 @@ struct Row {
             mask[i] = next(s) % 2 ? 65535 : value(s);
             grit[i] = static_cast<uint8_t>(next(s));
             texture[i] = next(s) % 2 ? 255 : static_cast<uint8_t>(value(s));
+            for (int c = 0; c < 4; ++c) blend[4 * i + c] = value(s);
         }
     }
 };
@@ -69,12 +70,25 @@ std::vector<Isa> wide_forms() {
     return v;
 }
 
+// A dab's constants without pick-up.
+DabRowConsts plain(const uint32_t s[4], int32_t density, uint32_t scale, bool solid, uint32_t level) {
+    DabRowConsts k{};
+    for (int i = 0; i < 4; ++i) k.s[i] = s[i];
+    k.density = density;
+    k.opacity_scale = scale;
+    k.solid = solid;
+    k.alpha_level = level;
+    return k;
+}
+
+// The destination row after the dab, followed by the blend row.
 std::vector<uint16_t> paint(const Row& row, Isa isa, int32_t mode, uint32_t flags, const DabRowConsts& k,
                             uint32_t sources) {
     std::vector<uint16_t> out = row.dst;
+    std::vector<uint16_t> blend = row.blend;
     const vel::DabRowCoverage cov{row.tip.data(), sources & kGrit ? row.grit.data() : nullptr,
                                   sources & kTexture ? row.texture.data() : nullptr,
-                                  sources & kMask ? row.mask.data() : nullptr};
+                                  sources & kMask ? row.mask.data() : nullptr, blend.data()};
     const int32_t count = static_cast<int32_t>(row.tip.size());
     if (isa == Isa::kScalar) {
         vel::dab_row_scalar(mode, flags)(k, cov, out.data(), count);
@@ -82,6 +96,7 @@ std::vector<uint16_t> paint(const Row& row, Isa isa, int32_t mode, uint32_t flag
         Limit limit(isa);
         vel::dab_row(mode, flags)(k, cov, out.data(), count);
     }
+    out.insert(out.end(), blend.begin(), blend.end());
     return out;
 }
 
@@ -100,8 +115,10 @@ void expect_same(const Row& row, int32_t mode, uint32_t flags, const DabRowConst
         EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " " << what << " mode " << mode << " flags "
                           << flags << " colour " << k.s[0] << "," << k.s[1] << "," << k.s[2] << "," << k.s[3]
                           << " scale " << k.opacity_scale << (k.solid ? " solid" : "") << " sources "
-                          << sources << " density " << k.density << " pixel " << at / 4 << " channel "
-                          << at % 4 << ": " << (at >= 0 ? want[at] : 0) << " vs " << (at >= 0 ? got[at] : 0);
+                          << sources << " density " << k.density
+                          << (at >= static_cast<int64_t>(row.dst.size()) ? " blend" : "") << " pixel "
+                          << at % static_cast<int64_t>(row.dst.size()) / 4 << " channel " << at % 4 << ": "
+                          << (at >= 0 ? want[at] : 0) << " vs " << (at >= 0 ? got[at] : 0);
     }
 }
 
@@ -109,15 +126,13 @@ TEST(DabRowsIsa, EveryFlagOfBothModes) {
     if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
     static const Row alphas(true, 0x9E3779B9u), coverages(false, 0x85EBCA6Bu);
     for (int32_t mode : {32, 33}) {
-        for (uint32_t flags = 0; flags < vel::kDabRowKinds; ++flags) {
+        for (uint32_t flags = 0; flags < vel::kDabRowBlend; ++flags) {
+            if (vel::dab_row_kind(flags) != flags) continue;
             // An erasing dab's colour is white with alpha 0.
             const bool erase = (flags & vel::kDabRowErase) != 0;
-            const DabRowConsts k{{erase ? 65535u : 0xC000u, erase ? 65535u : 1u, erase ? 65535u : 0xFFFFu,
-                                  erase ? 0u : 0xFFFFu},
-                                 0,
-                                 102,
-                                 false,
-                                 0x8000};
+            const uint32_t c0[4] = {erase ? 65535u : 0xC000u, erase ? 65535u : 1u, erase ? 65535u : 0xFFFFu,
+                                    erase ? 0u : 0xFFFFu};
+            const DabRowConsts k = plain(c0, 0, 102, false, 0x8000);
             expect_same(alphas, mode, flags, k, "every alpha");
             expect_same(coverages, mode, flags, k, "every coverage");
         }
@@ -132,7 +147,8 @@ TEST(DabRowsIsa, DabConstants) {
     for (uint32_t scale : {128u, 127u, 102u, 64u, 1u, 0u}) {
         for (bool solid : {false, true}) {
             for (uint32_t alpha : {0xFFFFu, 0xFFFEu, 0xFF00u, 0x8000u, 1u, 0u}) {
-                const DabRowConsts k{{value(s), value(s), value(s), alpha}, 0, scale, solid, value(s)};
+                const uint32_t c0[4] = {value(s), value(s), value(s), alpha};
+                const DabRowConsts k = plain(c0, 0, scale, solid, value(s));
                 for (int32_t mode : {32, 33}) {
                     expect_same(alphas, mode, paint_flags, k, "every alpha");
                     expect_same(coverages, mode, paint_flags | vel::kDabRowBlob, k, "every coverage");
@@ -152,9 +168,44 @@ TEST(DabRowsIsa, CoverageSources) {
         for (int32_t density : {-1, 0, 127, 254, 255, 0x7FFFFFFF}) {
             if (!(sources & kGrit) && density != 127) continue;
             for (bool solid : {false, true}) {
-                const DabRowConsts k{{0x1234, 0xFF00, 0xFFFE, 0xFFFF}, density, 102, solid, 0};
+                const uint32_t c0[4] = {0x1234, 0xFF00, 0xFFFE, 0xFFFF};
+                const DabRowConsts k = plain(c0, density, 102, solid, 0);
                 expect_same(alphas, 32, flags, k, "every alpha", sources);
                 expect_same(coverages, 33, flags, k, "every coverage", sources);
+            }
+        }
+    }
+}
+
+// Picking up from the blend buffer, with and without the image brush, the mix
+// with the dab colour and the remix, over every flag of both modes.
+TEST(DabRowsIsa, BlendingAndRemix) {
+    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    static const Row alphas(true, 0x2545F491u), coverages(false, 0x9E3779B1u);
+    struct Strengths {
+        uint32_t pstr, pinv, bstr, binv;
+        bool image_brush;
+    };
+    const Strengths table[] = {{0, 0, 128, 128, false},
+                               {64, 192, 256, 0, true},
+                               {256, 0, 1, 255, false},
+                               {1, 255, 200, 56, true},
+                               {0, 0, 3, 17, true}};
+    const uint32_t c0[4] = {0xFF00, 0x8000, 1, 0xFFFF};
+    for (const Strengths& t : table) {
+        DabRowConsts k = plain(c0, 0, 128, false, 0x9000);
+        k.image_brush = t.image_brush;
+        k.primary = t.pstr != 0;
+        k.pinv = t.pinv;
+        for (int i = 0; i < 4; ++i) k.pc0[i] = t.pstr * c0[i];
+        k.bstr = t.bstr;
+        k.binv = t.binv;
+        for (int32_t mode : {32, 33}) {
+            for (uint32_t flags = vel::kDabRowBlend; flags < vel::kDabRowKinds; ++flags) {
+                if (vel::dab_row_kind(flags) != flags) continue;  // the same row as another
+                expect_same(alphas, mode, flags, k, "every alpha", kMask);
+                if (flags % 8 == 6)
+                    expect_same(coverages, mode, flags, k, "every coverage", kGrit | kTexture);
             }
         }
     }
@@ -176,8 +227,9 @@ class DabStrokeIsa : public PaintTest {
         fill_layer(2, 0x3000, 0x9000, 0xF000, 0);
         VEL_SetRandomSeed(99);
         VEL_SetSize(23);
-        VEL_SetTool(1.0f, variant == 1 ? 2 : 0, 180, 220, variant == 0 ? 0 : 90, 0, 3, 0, 0, 0, 0, 0, 0, "",
-                    "", 0);
+        const int32_t blend = variant == 5 ? 128 : 0;
+        VEL_SetTool(1.0f, variant == 1 ? 2 : 0, 180, 220, variant == 0 ? 0 : 90, 0, 3, blend, blend ? 64 : 0,
+                    blend ? 1 : 0, 0, 0, 0, "", "", 0);
         VEL_SetDensity(variant == 1 ? 150 : 255);
         VEL_SetAlpha(variant == 0 || variant == 3 ? 100 : 70);
         VEL_SetMixMode(variant == 4 ? 33 : 32, 255);
@@ -189,6 +241,11 @@ class DabStrokeIsa : public PaintTest {
         }
         for (size_t i = 0; i < static_cast<size_t>(kW) * kH; ++i)
             engine().mask.values[i] = variant == 3 && i % 3 ? static_cast<uint16_t>(i * 4099) : 65535;
+        if (blend) {
+            PaintState& p = engine().paint;
+            for (size_t i = 0; i < p.blend_buffer.size(); ++i)
+                p.blend_buffer[i] = static_cast<uint16_t>(i * 37);
+        }
         for (int32_t i = 0; i < 40; ++i) {
             if (variant == 4 && i % 5 == 4) brush().erase = 1;
             VEL_DrawDabGrit(3 + (i * 11) % (kW - 6), 2 + (i * 5) % (kH - 4), 0x8000 + i * 0x300, 0x4000,
@@ -203,8 +260,9 @@ class DabStrokeIsa : public PaintTest {
 
 TEST_F(DabStrokeIsa, EveryLevelPaintsTheScalarStroke) {
     if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
-    const char* names[] = {"hard", "grit", "rotated", "textured and masked", "multiply and erase"};
-    for (int32_t variant = 0; variant < 5; ++variant) {
+    const char* names[] = {
+        "hard", "grit", "rotated", "textured and masked", "multiply and erase", "blending and remix"};
+    for (int32_t variant = 0; variant < 6; ++variant) {
         const auto want = stroke(Isa::kScalar, variant);
         for (Isa isa : wide_forms())
             EXPECT_EQ(first_difference(want, stroke(isa, variant)), -1)
