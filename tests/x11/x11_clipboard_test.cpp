@@ -18,6 +18,8 @@
 #include "support/outside_tools.h"
 #include "support/virtual_display.h"
 #include "velcore.h"
+// Last: its macros (None, Bool) would clash with the test framework's names.
+#include <X11/Xlib.h>
 
 namespace vel {
 namespace {
@@ -166,6 +168,91 @@ TEST_F(X11ClipboardTest, TheEnginePastesWhatXclipOffers) {
         EXPECT_TRUE(got == p.rgba);
         stop_child(owner_);
     }
+}
+
+// A client of the test's own on the same server, for what xclip does not do.
+class Client {
+  public:
+    explicit Client(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
+        if (!d_) return;
+        w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(d_, w_, PropertyChangeMask);
+        clipboard_ = XInternAtom(d_, "CLIPBOARD", False);
+    }
+    ~Client() {
+        if (d_) XCloseDisplay(d_);
+    }
+    Display* display() const { return d_; }
+    Window window() const { return w_; }
+    Atom atom(const char* name) const { return XInternAtom(d_, name, False); }
+    Atom clipboard() const { return clipboard_; }
+    // Waits (bounded) for the answer to a request; false when none came.
+    bool answer(XEvent& ev) {
+        XFlush(d_);
+        for (int i = 0; i < 500; ++i) {
+            if (XCheckTypedWindowEvent(d_, w_, SelectionNotify, &ev)) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    void close() {
+        XCloseDisplay(d_);
+        d_ = nullptr;
+    }
+
+  private:
+    Display* d_;
+    Window w_ = 0;
+    Atom clipboard_ = 0;
+};
+
+// A requestor that leaves, window and all, right after asking (its answer
+// then goes to a window that is gone) or in the middle of a transfer in
+// pieces, stops neither the host nor the serving of the next requestor.
+TEST_F(X11ClipboardTest, ARequestorThatLeavesStopsNothing) {
+    for (const bool mid_transfer : {false, true}) {
+        SCOPED_TRACE(mid_transfer ? "in the middle of the transfer" : "right after asking");
+        const Picture p = mid_transfer ? noise(1200, 1000, false) : small_picture(false);
+        std::vector<uint8_t> copy = p.rgba;
+        VEL_RGBA32ToClipboard(copy.data(), p.w, p.h);
+        Client c(server_->name());
+        ASSERT_TRUE(c.display());
+        const Atom property = c.atom("TEST_TRANSFER");
+        XConvertSelection(c.display(), c.clipboard(), c.atom("image/png"), property, c.window(), CurrentTime);
+        if (mid_transfer) {
+            XEvent ev;
+            ASSERT_TRUE(c.answer(ev));
+            ASSERT_EQ(ev.xselection.property, property);
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* value = nullptr;
+            // Reading the announcement with delete asks for the first piece.
+            XGetWindowProperty(c.display(), c.window(), property, 0, 1, True, AnyPropertyType, &type, &format,
+                               &count, &after, &value);
+            if (value) XFree(value);
+            EXPECT_EQ(type, c.atom("INCR"));
+        }
+        XDestroyWindow(c.display(), c.window());
+        c.close();
+
+        const std::string file = test::scratch("after-leaving.png");
+        ASSERT_EQ(std::system((xclip() + " -t image/png -o > " + quoted(file)).c_str()), 0);
+        EXPECT_TRUE(test::magick_rgba(file) == p.rgba);
+    }
+}
+
+// An owner that never answers costs a paste a bounded wait, and the import
+// buffer keeps what it held.
+TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersGivesNothing) {
+    Client owner(server_->name());
+    ASSERT_TRUE(owner.display());
+    XSetSelectionOwner(owner.display(), owner.clipboard(), owner.window(), CurrentTime);
+    XSync(owner.display(), False);
+    ASSERT_TRUE(create_new_rgba(engine().io.new_rgba, 3, 2));
+    EXPECT_EQ(VEL_FromClipboard(), 0);
+    EXPECT_EQ(engine().io.new_rgba.width, 3);
+    EXPECT_TRUE(engine().io.new_rgba.image);
 }
 
 // The server going away costs the engine its connection, not the host its

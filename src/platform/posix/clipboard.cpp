@@ -383,15 +383,19 @@ class Clipboard {
     };
 
     // Asks the owner for `target` and collects the answer, in pieces when
-    // the owner sends it incrementally.
-    static bool fetch(const X11Connection& x, Window w, const Atoms& a, Atom target, Received& out) {
+    // the owner sends it incrementally. `answered` is false when the owner
+    // never answered: asking again for another form would only wait as long
+    // again.
+    static bool fetch(const X11Connection& x, Window w, const Atoms& a, Atom target, Received& out,
+                      bool& answered) {
         Display* d = x.display();
         const auto whole = Clock::now() + kReadWhole;
         auto step = [&whole] { return std::min(Clock::now() + kReadStep, whole); };
         XConvertSelection(d, a.clipboard, target, a.property, w, CurrentTime);
         XFlush(d);
         XEvent ev;
-        if (!wait_for(x, w, SelectionNotify, ev, step()) || ev.xselection.property == None) return false;
+        answered = wait_for(x, w, SelectionNotify, ev, step());
+        if (!answered || ev.xselection.property == None) return false;
         // Property events queued so far came before the answer; only those
         // after it belong to the transfer.
         while (XCheckTypedWindowEvent(d, w, PropertyNotify, &ev)) {
@@ -447,8 +451,9 @@ class Clipboard {
             XSelectInput(d, w, PropertyChangeMask);
             Received png, bmp;
             HeapBuffer<uint8_t> dib;
-            ok = fetch(x, w, a, a.png, png) && decode(png, dib);
-            if (!ok && !x.lost()) ok = fetch(x, w, a, a.bmp, bmp) && decode(bmp, dib);
+            bool answered = false;
+            ok = fetch(x, w, a, a.png, png, answered) && decode(png, dib);
+            if (!ok && answered && !x.lost()) ok = fetch(x, w, a, a.bmp, bmp, answered) && decode(bmp, dib);
             if (ok) ok = reader(dib.data(), dib.size(), context);
             if (!x.lost()) XDestroyWindow(d, w);
         }
