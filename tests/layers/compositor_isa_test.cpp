@@ -11,25 +11,19 @@
 #include "layers/compositor.h"
 #include "layers/merge_modes.h"
 #include "platform/cpu.h"
+#include "support/isa_values.h"
 
 namespace {
 
 using vel::platform::Isa;
 
+using vel::test::first_difference;
+using vel::test::IsaLimit;
+using vel::test::next_random;
+using vel::test::salted_value;
+using vel::test::wide_isas;
+
 constexpr int32_t kW = 259, kH = 256;  // 66304 pixels: every alpha at least once
-constexpr uint16_t kEdges[] = {0, 1, 0xFF00, 0xFFFE, 0xFFFF};
-
-uint32_t next(uint32_t& s) {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-}
-
-uint16_t value(uint32_t& s) {
-    const uint32_t r = next(s);
-    return r % 4 == 0 ? kEdges[(r >> 2) % 5] : static_cast<uint16_t>(r >> 16);
-}
 
 struct Images {
     std::vector<uint16_t> src, dst, mask;
@@ -37,44 +31,24 @@ struct Images {
         uint32_t s = 0x9E3779B9u;
         for (int32_t i = 0; i < kW * kH; ++i) {
             for (int c = 0; c < 3; ++c) {
-                src[4 * i + c] = value(s);
-                dst[4 * i + c] = value(s);
-                mask[4 * i + c] = value(s);
+                src[4 * i + c] = salted_value(s);
+                dst[4 * i + c] = salted_value(s);
+                mask[4 * i + c] = salted_value(s);
             }
             src[4 * i + 3] = static_cast<uint16_t>(i);  // every alpha
-            dst[4 * i + 3] = value(s);
-            mask[4 * i + 3] = next(s) % 3 == 0 ? 0 : value(s);
+            dst[4 * i + 3] = salted_value(s);
+            mask[4 * i + 3] = next_random(s) % 3 == 0 ? 0 : salted_value(s);
         }
     }
 };
 
-struct Limit {
-    explicit Limit(Isa isa) { vel::platform::limit_isa(isa); }
-    ~Limit() { vel::platform::clear_isa_limit(); }
-};
-
 std::vector<uint16_t> merge(const Images& im, Isa isa, int32_t mode, int32_t opacity, bool masked,
                             bool preserve) {
-    Limit limit(isa);
+    IsaLimit limit(isa);
     std::vector<uint16_t> out = im.dst;
     vel::composite(im.src.data(), 0, 0, kW, kH, kW * 4, im.mask.data(), out.data(), 0, 0, kW * 4, mode,
                    masked ? vel::kLayerMask : vel::kNormal, opacity, preserve ? 1 : 0);
     return out;
-}
-
-std::vector<Isa> wide_forms() {
-    std::vector<Isa> v;
-    for (Isa isa : {Isa::kSse2, Isa::kAvx2})
-        if (static_cast<int32_t>(vel::platform::detected_isa()) >= static_cast<int32_t>(isa))
-            v.push_back(isa);
-    return v;
-}
-
-// The index and channel of the first difference, or -1.
-int64_t first_difference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return static_cast<int64_t>(i);
-    return -1;
 }
 
 TEST(CompositorIsa, EveryFormMatchesTheScalarRowsForEveryCode) {
@@ -87,7 +61,7 @@ TEST(CompositorIsa, EveryFormMatchesTheScalarRowsForEveryCode) {
                                 {128, true, false},       {1, false, false},   {0, false, true},
                                 {256, true, true},        {200, false, true},  {1000, false, false},
                                 {0x40000000, true, false}};
-    const auto forms = wide_forms();
+    const auto forms = wide_isas();
     if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
     for (int32_t mode = -1; mode <= vel::kLuminanceAlphaInvert + 1; ++mode) {
         for (const Variant& v : variants) {
@@ -109,7 +83,7 @@ TEST(CompositorIsa, EveryFormMatchesTheScalarRowsForEveryCode) {
 // the lanes, and every opacity of the range gives the same alpha stage.
 TEST(CompositorIsa, EveryOpacityOfTheAlphaStage) {
     static const Images im;
-    const auto forms = wide_forms();
+    const auto forms = wide_isas();
     if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
     for (int32_t mode : {vel::kNormal, vel::kMultiply, vel::kAlphaSmoothLum4, vel::kAlphaHighlightTexture2}) {
         for (int32_t opacity = 0; opacity <= 256; opacity += 7) {

@@ -15,31 +15,22 @@
 #include "layers/merge_modes.h"
 #include "layers/view_chunk.h"
 #include "platform/cpu.h"
+#include "support/isa_values.h"
 #include "velcore.h"
 
 namespace {
 
 using vel::platform::Isa;
 
-constexpr uint16_t kEdges[] = {0, 1, 0xFF00, 0xFFFE, 0xFFFF};
-
-uint32_t next(uint32_t& s) {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-}
-
-uint16_t value(uint32_t& s) {
-    const uint32_t r = next(s);
-    return r % 4 == 0 ? kEdges[(r >> 2) % 5] : static_cast<uint16_t>(r >> 16);
-}
+using vel::test::IsaLimit;
+using vel::test::next_random;
+using vel::test::salted_value;
 
 std::vector<uint16_t> random_row(uint32_t& s, int32_t pixels) {
     std::vector<uint16_t> row(4 * static_cast<std::size_t>(pixels));
     for (int32_t i = 0; i < pixels; ++i) {
-        for (int c = 0; c < 4; ++c) row[4 * i + c] = value(s);
-        if (next(s) % 5 == 0) row[4 * i + 3] = 0;  // transparent runs for the skips
+        for (int c = 0; c < 4; ++c) row[4 * i + c] = salted_value(s);
+        if (next_random(s) % 5 == 0) row[4 * i + 3] = 0;  // transparent runs for the skips
     }
     return row;
 }
@@ -127,10 +118,10 @@ TEST(ViewIsa, StackingMatchesTheScalarRowsForEveryCode) {
 void random_chunk(uint32_t& s, vel::ViewChunk& acc) {
     const float edges[] = {0.0f, 1.0f, 65534.0f / 65535.0f, 0.5f};
     for (int32_t k = 0; k < vel::kViewChunk; ++k) {
-        acc.use_int[k] = next(s) % 3 == 0 ? -1 : 0;
-        for (int c = 0; c < 4; ++c) acc.i[c][k] = value(s);
+        acc.use_int[k] = next_random(s) % 3 == 0 ? -1 : 0;
+        for (int c = 0; c < 4; ++c) acc.i[c][k] = salted_value(s);
         for (int c = 0; c < 4; ++c) {
-            const uint32_t r = next(s);
+            const uint32_t r = next_random(s);
             const float f = r % 4 == 0 ? edges[(r >> 2) % 4] : static_cast<float>(r >> 8) / 16777216.0f;
             (c < 3 ? acc.c[c][k] : acc.a[k]) = f;
         }
@@ -157,7 +148,7 @@ TEST(ViewIsa, FinishMatchesTheScalarFinish) {
     const int32_t pixels = 3 * vel::kViewChunk + 64;
     const auto trace = random_row(seed, pixels);
     std::vector<uint16_t> mask(pixels);
-    for (uint16_t& m : mask) m = next(seed) % 3 == 0 ? 0xFFFF : value(seed);
+    for (uint16_t& m : mask) m = next_random(seed) % 3 == 0 ? 0xFFFF : salted_value(seed);
     for (const FinishForm& form : forms)
         for (const Geometry& g : geometries)
             for (int32_t combo = 0; combo < 8; ++combo) {
@@ -170,8 +161,8 @@ TEST(ViewIsa, FinishMatchesTheScalarFinish) {
                 f.halve = combo & 4;
                 f.cy = 31 + combo;  // both sides of a cell row
                 for (int c = 0; c < 3; ++c) {
-                    f.tint_a[c] = static_cast<uint32_t>(value(seed) & 0xFF00);
-                    f.tint_b[c] = static_cast<uint32_t>(value(seed) & 0xFF00);
+                    f.tint_a[c] = static_cast<uint32_t>(salted_value(seed) & 0xFF00);
+                    f.tint_b[c] = static_cast<uint32_t>(salted_value(seed) & 0xFF00);
                 }
                 const vel::RowSpan span{g.x0, g.step, g.count};
                 std::vector<uint32_t> want(vel::kViewChunk), got(vel::kViewChunk);
@@ -183,11 +174,6 @@ TEST(ViewIsa, FinishMatchesTheScalarFinish) {
                                      << " x0 " << g.x0 << " step " << g.step;
             }
 }
-
-struct Limit {
-    explicit Limit(Isa isa) { vel::platform::limit_isa(isa); }
-    ~Limit() { vel::platform::clear_isa_limit(); }
-};
 
 // Whole views through the export: a mixed stack with a mask at 1:1, reduced
 // and enlarged, plain and with the trace layer and the mask tint.
@@ -210,7 +196,7 @@ TEST(ViewIsa, WholeViewsAreTheSameAtEveryLevel) {
         const auto row = random_row(seed, kW * kH);
         std::memcpy(vel::engine().layers.slots[0].pixels.data(), row.data(), row.size() * 2);
         uint16_t* m = vel::engine().mask.values.data();
-        for (int32_t i = 0; i < kW * kH; ++i) m[i] = next(seed) % 3 == 0 ? 0xFFFF : value(seed);
+        for (int32_t i = 0; i < kW * kH; ++i) m[i] = next_random(seed) % 3 == 0 ? 0xFFFF : salted_value(seed);
     }
     VEL_SetMaskOptions(255, 0, 0, 0, 40, 255, 0);
     VEL_SetLayer(2);
@@ -223,11 +209,11 @@ TEST(ViewIsa, WholeViewsAreTheSameAtEveryLevel) {
             VEL_SetScale(sc[0], sc[1]);
             std::vector<uint8_t> want(kW * 3 * 3 * kH * 3), got(want.size());
             {
-                Limit scalar(Isa::kScalar);
+                IsaLimit scalar(Isa::kScalar);
                 VEL_Render(want.data(), kW * 9, 0, 0, kW, kH);
             }
             for (const Form& form : wide_forms()) {
-                Limit limit(form.isa);
+                IsaLimit limit(form.isa);
                 std::fill(got.begin(), got.end(), 0);
                 VEL_Render(got.data(), kW * 9, 0, 0, kW, kH);
                 EXPECT_EQ(want, got) << vel::platform::isa_name(form.isa) << " scale " << sc[0] << "/"

@@ -12,25 +12,18 @@
 #include "paint/dab_rows.h"
 #include "paint_fixture.h"
 #include "platform/cpu.h"
+#include "support/isa_values.h"
 
 namespace {
 
 using vel::DabRowConsts;
 using vel::platform::Isa;
 
-constexpr uint16_t kEdges[] = {0, 1, 0xFF00, 0xFFFE, 0xFFFF};
-
-uint32_t next(uint32_t& s) {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-}
-
-uint16_t value(uint32_t& s) {
-    const uint32_t r = next(s);
-    return r % 4 == 0 ? kEdges[(r >> 2) % 5] : static_cast<uint16_t>(r >> 16);
-}
+using vel::test::first_difference;
+using vel::test::IsaLimit;
+using vel::test::next_random;
+using vel::test::salted_value;
+using vel::test::wide_isas;
 
 // A row of 65536 + 3 pixels: in `every_alpha` the destination alpha of pixel
 // i is i (the coverage random), otherwise the coverage is.
@@ -42,33 +35,20 @@ struct Row {
         uint32_t s = seed;
         for (std::size_t i = 0; i < tip.size(); ++i) {
             const uint16_t own = static_cast<uint16_t>(i);
-            for (int c = 0; c < 3; ++c) dst[4 * i + c] = value(s);
-            dst[4 * i + 3] = every_alpha ? own : value(s);
-            tip[i] = every_alpha ? value(s) : own;
-            if (next(s) % 16 == 0) tip[i] = 0;  // skipped pixels within groups
-            mask[i] = next(s) % 2 ? 65535 : value(s);
-            grit[i] = static_cast<uint8_t>(next(s));
-            texture[i] = next(s) % 2 ? 255 : static_cast<uint8_t>(value(s));
-            for (int c = 0; c < 4; ++c) blend[4 * i + c] = value(s);
+            for (int c = 0; c < 3; ++c) dst[4 * i + c] = salted_value(s);
+            dst[4 * i + 3] = every_alpha ? own : salted_value(s);
+            tip[i] = every_alpha ? salted_value(s) : own;
+            if (next_random(s) % 16 == 0) tip[i] = 0;  // skipped pixels within groups
+            mask[i] = next_random(s) % 2 ? 65535 : salted_value(s);
+            grit[i] = static_cast<uint8_t>(next_random(s));
+            texture[i] = next_random(s) % 2 ? 255 : static_cast<uint8_t>(salted_value(s));
+            for (int c = 0; c < 4; ++c) blend[4 * i + c] = salted_value(s);
         }
     }
 };
 
 // Which optional coverage sources a row reads.
 enum Sources : uint32_t { kTipOnly = 0, kGrit = 1, kTexture = 2, kMask = 4 };
-
-struct Limit {
-    explicit Limit(Isa isa) { vel::platform::limit_isa(isa); }
-    ~Limit() { vel::platform::clear_isa_limit(); }
-};
-
-std::vector<Isa> wide_forms() {
-    std::vector<Isa> v;
-    for (Isa isa : {Isa::kSse2, Isa::kAvx2})
-        if (static_cast<int32_t>(vel::platform::detected_isa()) >= static_cast<int32_t>(isa))
-            v.push_back(isa);
-    return v;
-}
 
 // A dab's constants without pick-up.
 DabRowConsts plain(const uint32_t s[4], int32_t density, uint32_t scale, bool solid, uint32_t level) {
@@ -93,23 +73,17 @@ std::vector<uint16_t> paint(const Row& row, Isa isa, int32_t mode, uint32_t flag
     if (isa == Isa::kScalar) {
         vel::dab_row_scalar(mode, flags)(k, cov, out.data(), count);
     } else {
-        Limit limit(isa);
+        IsaLimit limit(isa);
         vel::dab_row(mode, flags)(k, cov, out.data(), count);
     }
     out.insert(out.end(), blend.begin(), blend.end());
     return out;
 }
 
-int64_t first_difference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return static_cast<int64_t>(i);
-    return -1;
-}
-
 void expect_same(const Row& row, int32_t mode, uint32_t flags, const DabRowConsts& k, const char* what,
                  uint32_t sources = kTipOnly) {
     const auto want = paint(row, Isa::kScalar, mode, flags, k, sources);
-    for (Isa isa : wide_forms()) {
+    for (Isa isa : wide_isas()) {
         const auto got = paint(row, isa, mode, flags, k, sources);
         const int64_t at = first_difference(want, got);
         EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " " << what << " mode " << mode << " flags "
@@ -123,7 +97,7 @@ void expect_same(const Row& row, int32_t mode, uint32_t flags, const DabRowConst
 }
 
 TEST(DabRowsIsa, EveryFlagOfBothModes) {
-    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    if (wide_isas().empty()) GTEST_SKIP() << "no wide form on this processor";
     static const Row alphas(true, 0x9E3779B9u), coverages(false, 0x85EBCA6Bu);
     for (int32_t mode : {32, 33}) {
         for (uint32_t flags = 0; flags < vel::kDabRowBlend; ++flags) {
@@ -140,15 +114,15 @@ TEST(DabRowsIsa, EveryFlagOfBothModes) {
 }
 
 TEST(DabRowsIsa, DabConstants) {
-    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    if (wide_isas().empty()) GTEST_SKIP() << "no wide form on this processor";
     static const Row alphas(true, 0x27D4EB2Fu), coverages(false, 0x165667B1u);
     const uint32_t paint_flags = vel::kDabRowColor | vel::kDabRowAlpha;
     uint32_t s = 0xB5297A4Du;
     for (uint32_t scale : {128u, 127u, 102u, 64u, 1u, 0u}) {
         for (bool solid : {false, true}) {
             for (uint32_t alpha : {0xFFFFu, 0xFFFEu, 0xFF00u, 0x8000u, 1u, 0u}) {
-                const uint32_t c0[4] = {value(s), value(s), value(s), alpha};
-                const DabRowConsts k = plain(c0, 0, scale, solid, value(s));
+                const uint32_t c0[4] = {salted_value(s), salted_value(s), salted_value(s), alpha};
+                const DabRowConsts k = plain(c0, 0, scale, solid, salted_value(s));
                 for (int32_t mode : {32, 33}) {
                     expect_same(alphas, mode, paint_flags, k, "every alpha");
                     expect_same(coverages, mode, paint_flags | vel::kDabRowBlob, k, "every coverage");
@@ -161,7 +135,7 @@ TEST(DabRowsIsa, DabConstants) {
 // The grit test against every kind of threshold, and the texture and mask
 // weights, alone and together.
 TEST(DabRowsIsa, CoverageSources) {
-    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    if (wide_isas().empty()) GTEST_SKIP() << "no wide form on this processor";
     static const Row alphas(true, 0x68E31DA4u), coverages(false, 0xB5297A4Du);
     const uint32_t flags = vel::kDabRowColor | vel::kDabRowAlpha;
     for (uint32_t sources = kGrit; sources <= (kGrit | kTexture | kMask); ++sources) {
@@ -180,7 +154,7 @@ TEST(DabRowsIsa, CoverageSources) {
 // Picking up from the blend buffer, with and without the image brush, the mix
 // with the dab colour and the remix, over every flag of both modes.
 TEST(DabRowsIsa, BlendingAndRemix) {
-    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    if (wide_isas().empty()) GTEST_SKIP() << "no wide form on this processor";
     static const Row alphas(true, 0x2545F491u), coverages(false, 0x9E3779B1u);
     struct Strengths {
         uint32_t pstr, pinv, bstr, binv;
@@ -223,7 +197,7 @@ namespace {
 class DabStrokeIsa : public PaintTest {
   protected:
     std::vector<uint16_t> stroke(Isa isa, int32_t variant) {
-        Limit limit(isa);
+        IsaLimit limit(isa);
         fill_layer(2, 0x3000, 0x9000, 0xF000, 0);
         VEL_SetRandomSeed(99);
         VEL_SetSize(23);
@@ -259,12 +233,12 @@ class DabStrokeIsa : public PaintTest {
 };
 
 TEST_F(DabStrokeIsa, EveryLevelPaintsTheScalarStroke) {
-    if (wide_forms().empty()) GTEST_SKIP() << "no wide form on this processor";
+    if (wide_isas().empty()) GTEST_SKIP() << "no wide form on this processor";
     const char* names[] = {
         "hard", "grit", "rotated", "textured and masked", "multiply and erase", "blending and remix"};
     for (int32_t variant = 0; variant < 6; ++variant) {
         const auto want = stroke(Isa::kScalar, variant);
-        for (Isa isa : wide_forms())
+        for (Isa isa : wide_isas())
             EXPECT_EQ(first_difference(want, stroke(isa, variant)), -1)
                 << vel::platform::isa_name(isa) << " " << names[variant];
     }

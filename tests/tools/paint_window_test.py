@@ -63,8 +63,15 @@ def start_xvfb(xvfb, xdotool, log):
         server = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten",
                                    "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 20)
-        number = os.read(read_end, 64).decode().strip() if ready else ""
+        # The server writes the number and its newline apart, and ends if the
+        # pipe is closed in between: read up to the newline.
+        number, deadline = b"", time.monotonic() + 20
+        while not number.endswith(b"\n") and select.select([read_end], [], [], max(0, deadline - time.monotonic()))[0]:
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            number += chunk
+        number = number.decode().strip() if number.endswith(b"\n") else ""
         os.close(read_end)
         display = ":" + number
         deadline = time.monotonic() + 10

@@ -47,13 +47,6 @@ Picture small_picture(bool opaque) {
     return p;
 }
 
-std::vector<uint8_t> rgb_of(const std::vector<uint8_t>& rgba) {
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i < rgba.size(); ++i)
-        if (i % 4 != 3) rgb.push_back(rgba[i]);
-    return rgb;
-}
-
 std::string quoted(const std::string& s) {
     return "'" + s + "'";
 }
@@ -122,7 +115,8 @@ const Case kCases[] = {
 TEST_F(X11ClipboardTest, XclipReadsWhatTheEngineCopied) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        // The BMP reader takes no alpha from a plain bitmap: opaque pictures.
+        // Readers differ on the fourth byte of a plain 32-bit bitmap (alpha or
+        // padding): opaque pictures for BMP.
         const bool png = std::string(c.type) == "image/png";
         Picture p = c.large ? noise(1200, 1000, !png) : small_picture(!png);
         std::vector<uint8_t> copy = p.rgba;
@@ -137,10 +131,7 @@ TEST_F(X11ClipboardTest, XclipReadsWhatTheEngineCopied) {
         ASSERT_EQ(std::system((xclip() + " -t " + c.type + " -o > " + quoted(file)).c_str()), 0);
         const std::vector<uint8_t> got = test::magick_rgba(file);
         ASSERT_EQ(got.size(), p.rgba.size());
-        if (png)
-            EXPECT_TRUE(got == p.rgba);
-        else
-            EXPECT_TRUE(rgb_of(got) == rgb_of(p.rgba));
+        EXPECT_TRUE(got == p.rgba);
     }
 }
 

@@ -2,8 +2,9 @@
 // clipboard's device-independent bitmap. On POSIX it is the X11 CLIPBOARD
 // selection when a display can be opened: the engine offers the bitmap as
 // image/png and image/bmp and serves requests from a thread of its own while
-// it owns the selection, and reads either type from another owner. Without a
-// display the clipboard lives in the process, shared by the engine's calls
+// it owns the selection, and reads either type from another owner, large
+// contents in pieces both ways. Without a display, or once its server has
+// gone, the clipboard lives in the process, shared by the engine's calls
 // only.
 #pragma once
 
