@@ -135,6 +135,20 @@ TEST_F(X11ClipboardTest, XclipReadsWhatTheEngineCopied) {
     }
 }
 
+// Two readers at once each get the whole picture, in pieces of their own.
+TEST_F(X11ClipboardTest, TwoReadersAtOnceEachGetTheWholePicture) {
+    const Picture p = noise(1200, 1000, false);
+    std::vector<uint8_t> copy = p.rgba;
+    VEL_RGBA32ToClipboard(copy.data(), p.w, p.h);
+    const std::string a = test::scratch("reader-a.png"), b = test::scratch("reader-b.png");
+    const std::string read = xclip() + " -t image/png -o > ";
+    const std::string both = read + quoted(a) + " & first=$!; " + read + quoted(b) +
+                             "; second=$?; wait $first && [ $second -eq 0 ]";
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    EXPECT_TRUE(test::magick_rgba(a) == p.rgba);
+    EXPECT_TRUE(test::magick_rgba(b) == p.rgba);
+}
+
 TEST_F(X11ClipboardTest, TheEnginePastesWhatXclipOffers) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
