@@ -172,9 +172,10 @@ void BM_StreamRead(benchmark::State& state) {
 // document is built once.
 int main(int argc, char** argv) {
     // Background + 8 Normal layers at 1:1 by instruction set, beside pixman.
-    for (int isa : {0, 1, 2, 4})
+    const int kLevels[][2] = {{0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 4}, {2, 8}};  // instruction set, threads
+    for (const auto& level : kLevels)
         benchmark::RegisterBenchmark("BM_Render", BM_Render)
-            ->Args({9, 0, 0, 0, isa == 4 ? 2 : isa, isa == 4 ? 4 : 1})
+            ->Args({9, 0, 0, 0, level[0], level[1]})
             ->ArgNames({"layers", "mixed", "scale", "tint", "isa", "threads"})
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PixmanStack", BM_PixmanStack)

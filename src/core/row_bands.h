@@ -1,6 +1,7 @@
 // Rows of independent work split across the threads the host allows.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/os/threads.h"
@@ -33,6 +34,19 @@ void for_row_bands(int32_t threads, int64_t rows, int64_t min_rows, const Body& 
             (*s.body)(s.rows * k / s.bands, s.rows * (k + 1) / s.bands);
         },
         &split);
+}
+
+// The same for a body that reports success: true when every band's call
+// succeeded. Without rows the body runs once over the empty range, so the
+// result is what it makes of that.
+template <class Body>
+bool all_row_bands(int32_t threads, int64_t rows, int64_t min_rows, const Body& body) {
+    if (rows <= 0) return body(int64_t{0}, rows);
+    std::atomic<bool> ok{true};
+    for_row_bands(threads, rows, min_rows, [&](int64_t first, int64_t last) {
+        if (!body(first, last)) ok.store(false, std::memory_order_relaxed);
+    });
+    return ok.load();
 }
 
 }  // namespace vel

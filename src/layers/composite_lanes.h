@@ -74,6 +74,27 @@ inline bool composite_group(const CompositeJob& job, const uint16_t* sp, const u
 
     const Pixels<V> d4 = load_pixels<V>(dp);
     const I empty = d4.c[3] == 0u;
+    if constexpr (C == kNormal && V::kLanes <= 4) {
+        // A group of fully opaque Normal sources, the common case of a
+        // painted layer: Sa is 1, so X is Sc and Ao is (1 - Da) + Da, which
+        // is 1 for every destination alpha (the tests go through all of
+        // them). Each channel is then trunc(clamp(c / 65280) * 65280), and
+        // an empty destination takes the source as it is. Groups of four
+        // only: of eight lanes too few groups are opaque throughout where
+        // a layer is partly transparent, and the branch costs more than the
+        // shortcut saves.
+        if (V::all(active & (src.u == 65535u))) {
+            Pixels<V> res;
+            const U rgb[3] = {src.r, src.g, src.b};
+            for (int i = 0; i < 3; ++i) {
+                const U t = to_uint<V>(clamp01<V>(small_to_float<V>(rgb[i]) / 65280.0f) * 65280.0f);
+                res.c[i] = empty ? rgb[i] : t;
+            }
+            res.c[3] = job.preserve_alpha ? d4.c[3] : src.u;
+            store_pixels<V>(dp, res);
+            return true;
+        }
+    }
     // Over a transparent destination the source is taken, or cleared where
     // the stage-2 mode is a Texturize one.
     const I cleared = is_texturize_code(C) ? (empty == empty) : tex2;

@@ -27,7 +27,9 @@ constexpr int32_t kW = 259, kH = 256;  // 66304 pixels: every alpha at least onc
 
 struct Images {
     std::vector<uint16_t> src, dst, mask;
-    Images() : src(kW * kH * 4), dst(kW * kH * 4), mask(kW * kH * 4) {
+    // With `opaque_source`, nearly every source pixel is opaque and the
+    // destinations go through every alpha instead.
+    explicit Images(bool opaque_source = false) : src(kW * kH * 4), dst(kW * kH * 4), mask(kW * kH * 4) {
         uint32_t s = 0x9E3779B9u;
         for (int32_t i = 0; i < kW * kH; ++i) {
             for (int c = 0; c < 3; ++c) {
@@ -37,6 +39,10 @@ struct Images {
             }
             src[4 * i + 3] = static_cast<uint16_t>(i);  // every alpha
             dst[4 * i + 3] = salted_value(s);
+            if (opaque_source) {
+                src[4 * i + 3] = i % 97 == 0 ? salted_value(s) : 65535;
+                dst[4 * i + 3] = static_cast<uint16_t>(i);
+            }
             mask[4 * i + 3] = next_random(s) % 3 == 0 ? 0 : salted_value(s);
         }
     }
@@ -75,6 +81,35 @@ TEST(CompositorIsa, EveryFormMatchesTheScalarRowsForEveryCode) {
                                   << at % 4 << ": " << (at >= 0 ? want[at] : 0) << " vs "
                                   << (at >= 0 ? got[at] : 0);
             }
+        }
+    }
+}
+
+// Opaque sources over every destination alpha, where Normal takes its
+// shortcut, and the modes that share Normal's arithmetic.
+TEST(CompositorIsa, OpaqueSourcesOverEveryDestinationAlpha) {
+    static const Images im(true);
+    const auto forms = wide_isas();
+    if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
+    struct Variant {
+        int32_t mode, opacity;
+        bool masked, preserve;
+    };
+    const Variant variants[] = {{vel::kNormal, 256, false, false},
+                                {vel::kNormal, 256, false, true},
+                                {vel::kNormal, 1000, false, false},
+                                {vel::kNormal, 256, true, false},
+                                {vel::kNormal, 255, false, false},
+                                {13, 256, false, false},
+                                {20, 256, false, true}};
+    for (const Variant& v : variants) {
+        const auto want = merge(im, Isa::kScalar, v.mode, v.opacity, v.masked, v.preserve);
+        for (Isa isa : forms) {
+            const int64_t at =
+                first_difference(want, merge(im, isa, v.mode, v.opacity, v.masked, v.preserve));
+            EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " mode " << v.mode << " opacity "
+                              << v.opacity << (v.masked ? " masked" : "") << (v.preserve ? " preserve" : "")
+                              << " pixel " << at / 4;
         }
     }
 }

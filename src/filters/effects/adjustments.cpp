@@ -27,8 +27,10 @@ void on_source(EffectRun& fx, Kernel kernel) {
 
 void brightness_and_contrast(EffectRun& fx) {
     on_source(fx, [&](uint8_t* S) {
-        return adjust_brightness_contrast(S, fx.w, fx.h, 4, fx.stride, fx.p(1) * 0.01 * 2 - 1,
-                                          fx.p(2) * 0.01 * 2 - 1, 1);
+        return in_row_bands(fx, S, fx.stride, [&](uint8_t* rows, int32_t h) {
+            return adjust_brightness_contrast(rows, fx.w, h, 4, fx.stride, fx.p(1) * 0.01 * 2 - 1,
+                                              fx.p(2) * 0.01 * 2 - 1, 1);
+        });
     });
 }
 
@@ -52,8 +54,11 @@ void brightness_histogram_stretch_hsl(EffectRun& fx) {
 }
 
 void gamma(EffectRun& fx) {
-    on_source(fx,
-              [&](uint8_t* S) { return adjust_gamma(S, fx.w, fx.h, 4, fx.stride, fx.p(1) * 0.01 * 2, 0); });
+    on_source(fx, [&](uint8_t* S) {
+        return in_row_bands(fx, S, fx.stride, [&](uint8_t* rows, int32_t h) {
+            return adjust_gamma(rows, fx.w, h, 4, fx.stride, fx.p(1) * 0.01 * 2, 0);
+        });
+    });
 }
 
 void histogram_equalize(EffectRun& fx) {
@@ -69,8 +74,10 @@ void adjust_color_balance(EffectRun& fx) {
     const int32_t none[3] = {0, 0, 0};
     auto range = [&](int k) { return fx.f(k) == 1 ? shifts : none; };
     on_source(fx, [&](uint8_t* S) {
-        return imaging::adjust_color_balance(S, fx.w, fx.h, 4, fx.stride, range(1), range(2), range(3),
-                                             t(fx.p(4) - 50), 0);
+        return in_row_bands(fx, S, fx.stride, [&](uint8_t* rows, int32_t h) {
+            return imaging::adjust_color_balance(rows, fx.w, h, 4, fx.stride, range(1), range(2), range(3),
+                                                 t(fx.p(4) - 50), 0);
+        });
     });
 }
 

@@ -3,8 +3,11 @@
 // whose name matches exactly.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
+#include "core/engine.h"
+#include "core/row_bands.h"
 #include "filters/effect_steps.h"
 
 namespace vel {
@@ -13,6 +16,17 @@ struct EffectRow {
     const char* name;
     void (*run)(EffectRun&);
 };
+
+// Runs kernel(rows, height) over bands of the fx.h rows of `px`, `stride`
+// bytes apart, across the threads the host allows: for kernels whose every
+// pixel depends on that pixel alone, so the bands give the bytes of one
+// call. True when every band's call succeeded.
+template <class Kernel>
+bool in_row_bands(const EffectRun& fx, uint8_t* px, int32_t stride, const Kernel& kernel) {
+    return all_row_bands(fx.e.core.thread_count, fx.h, 16, [&](int64_t first, int64_t last) {
+        return kernel(px + static_cast<std::ptrdiff_t>(first) * stride, static_cast<int32_t>(last - first));
+    });
+}
 
 // The families, one per file of this folder.
 std::span<const EffectRow> engine_filter_effects();  // the engine's own filters

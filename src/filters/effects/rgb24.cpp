@@ -39,15 +39,24 @@ void histogram_stretch(EffectRun& fx) {
 }
 
 void negative(EffectRun& fx) {
-    if (im::invert_image(fx.S24(), fx.w, fx.h, 3, fx.w * 3, 0)) fx.store24(fx.S24());
+    const int32_t w3 = fx.w * 3;
+    if (in_row_bands(fx, fx.S24(), w3,
+                     [&](uint8_t* rows, int32_t h) { return im::invert_image(rows, fx.w, h, 3, w3, 0); }))
+        fx.store24(fx.S24());
 }
 
 void posterize(EffectRun& fx) {
-    if (im::posterize_rgb(fx.S24(), fx.w, fx.h, fx.w * 3, 0)) fx.store24(fx.S24());
+    const int32_t w3 = fx.w * 3;
+    if (in_row_bands(fx, fx.S24(), w3,
+                     [&](uint8_t* rows, int32_t h) { return im::posterize_rgb(rows, fx.w, h, w3, 0); }))
+        fx.store24(fx.S24());
 }
 
 void solarize(EffectRun& fx) {
-    if (im::solarize_image(fx.S24(), fx.w, fx.h, 3, fx.w * 3, 0)) fx.store24(fx.S24());
+    const int32_t w3 = fx.w * 3;
+    if (in_row_bands(fx, fx.S24(), w3,
+                     [&](uint8_t* rows, int32_t h) { return im::solarize_image(rows, fx.w, h, 3, w3, 0); }))
+        fx.store24(fx.S24());
 }
 
 void watercolor_tint(EffectRun& fx) {
