@@ -4,6 +4,7 @@
 #include "filters/color_models.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/arith.h"
@@ -163,6 +164,49 @@ double gamma_encode(double c) {
     return c > 0.0031308 ? 1.055 * dmath::pow(c, 1.0 / 2.4) - 0.055 : 12.92 * c;
 }
 
+// The byte XyzToRgb stores for a linear channel value, as written.
+uint8_t encoded_byte_direct(double c) {
+    return clamped_byte(gamma_encode(c) * 255.0);
+}
+
+// The same byte by table. Every step of the formula is monotone (pow rounds
+// correctly, the rest are single roundings and a truncation), and the branch
+// switches well inside byte 10; the byte is 0 for every c <= 0 and 255 at
+// kEncodeHigh. So up to kEncodeHigh it is the number of thresholds at or
+// below c, the threshold of k being the least double whose byte is k or
+// more, found once by bisection over the positive doubles in order. Above
+// (and for NaN) the formula runs as written: past 2^31 / 255 the truncation
+// no longer clamps monotonically.
+constexpr double kEncodeHigh = 1024.0;
+
+struct EncodeThresholds {
+    double t[256];
+    EncodeThresholds() {
+        t[0] = 0.0;
+        uint64_t lo = 0;  // the bits of +0, whose byte is 0
+        for (int32_t k = 1; k < 256; ++k) {
+            uint64_t hi = std::bit_cast<uint64_t>(kEncodeHigh);
+            while (hi - lo > 1) {
+                const uint64_t mid = lo + (hi - lo) / 2;
+                if (encoded_byte_direct(std::bit_cast<double>(mid)) >= k)
+                    hi = mid;
+                else
+                    lo = mid;
+            }
+            t[k] = std::bit_cast<double>(hi);
+        }
+    }
+};
+
+uint8_t encoded_byte(double c) {
+    static const EncodeThresholds table;
+    if (!(c <= kEncodeHigh)) return encoded_byte_direct(c);
+    uint32_t i = 0;
+    for (uint32_t step = 128; step != 0; step >>= 1)
+        if (table.t[i + step] <= c) i += step;
+    return static_cast<uint8_t>(i);
+}
+
 inline double not_negative(double v) {
     return v < 0.0 ? 0.0 : v;
 }
@@ -217,9 +261,9 @@ void XyzToRgb(double x, double y, double z, uint8_t& r, uint8_t& g, uint8_t& b) 
     const double R = 3.2406 * x - 1.5372 * y - 0.4986 * z;
     const double G = -0.9689 * x + 1.8758 * y + 0.0415 * z;
     const double B = 0.0557 * x - 0.2040 * y + 1.0570 * z;
-    r = clamped_byte(gamma_encode(R) * 255.0);
-    g = clamped_byte(gamma_encode(G) * 255.0);
-    b = clamped_byte(gamma_encode(B) * 255.0);
+    r = encoded_byte(R);
+    g = encoded_byte(G);
+    b = encoded_byte(B);
 }
 
 void LabToRgb(double l, double a, double bb, uint8_t& r, uint8_t& g, uint8_t& b) {

@@ -1,7 +1,8 @@
 // The per-pixel built-in filters: single passes over the canvas that allocate
-// nothing ("Vignette" takes its two grey planes once per run). A pixel's
-// result depends on that pixel alone (or, for "Bas Relief", on the read
-// buffer), so the rows go in bands across the threads the host allows.
+// nothing per pixel ("Vignette" takes its two grey planes once per run, and
+// "Adjust Lab" a colour cache per band of rows). A pixel's result depends on
+// that pixel alone (or, for "Bas Relief", on the read buffer), so the rows go
+// in bands across the threads the host allows.
 #include <algorithm>
 
 #include "core/row_bands.h"
@@ -122,13 +123,40 @@ void filter_bas_relief(FilterContext& ctx) {
     });
 }
 
+namespace {
+
+// "Adjust Lab" sends every pixel through the same chain of conversions, a
+// function of its colour alone; colours met again take the bytes worked out
+// before from a direct-mapped cache hashed on the colour, which gives the
+// same bits. Its size follows the canvas, up to 2^20 entries.
+class LabMemo {
+  public:
+    explicit LabMemo(std::size_t pixels) {
+        while (bits_ < 20 && (std::size_t{1} << bits_) < pixels) ++bits_;
+        if (!slots_.allocate(std::size_t{1} << bits_)) return;  // then every pixel is converted afresh
+        std::fill(slots_.data(), slots_.data() + (std::size_t{1} << bits_), kEmpty);
+    }
+    // The slot for the colour `key` (0xBBGGRR), or null without a cache.
+    uint64_t* slot(uint32_t key) {
+        if (slots_.data() == nullptr) return nullptr;
+        return slots_.data() + ((key * 0x9E3779B1u) >> (32 - bits_));
+    }
+    static bool holds(const uint64_t* s, uint32_t key) { return static_cast<uint32_t>(*s >> 32) == key; }
+
+  private:
+    static constexpr uint64_t kEmpty = ~uint64_t{0};  // no colour has all of its top bits set
+    HeapBuffer<uint64_t> slots_;
+    int32_t bits_ = 8;
+};
+
+}  // namespace
+
 void filter_adjust_lab(FilterContext& ctx) {
     const Pixels px(ctx);
     const double dl = (ctx.params.sigma[0] - 0.5) * 200;
     const double da = (ctx.params.sigma[1] - 0.5) * 200;
     const double db = (ctx.params.sigma[2] - 0.5) * 200;
-    each_pixel(ctx, px, [&](int32_t x, int32_t y) {
-        const auto c = px.read(x, y);
+    const auto convert = [&](const filter_detail::Rgba& c) -> uint32_t {
         double X, Y, Z, L, A, B;
         RgbToXyz(c.r, c.g, c.b, X, Y, Z);
         XyzToLab(X, Y, Z, L, A, B);
@@ -137,7 +165,27 @@ void filter_adjust_lab(FilterContext& ctx) {
         B += db;
         uint8_t r, g, b;
         LabToRgb(L, A, B, r, g, b);
-        px.write_rgb(x, y, r, g, b);
+        return r | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
+    };
+    // One cache per band: the bands share nothing they write.
+    for_row_bands(ctx.threads, px.height(), kMinFilterRows, [&](int64_t first, int64_t last) {
+        LabMemo memo(static_cast<std::size_t>(last - first) *
+                     static_cast<std::size_t>(std::max(px.width(), 0)));
+        for (int32_t y = static_cast<int32_t>(first); y < last; ++y)
+            for (int32_t x = 0; x < px.width(); ++x) {
+                const auto c = px.read(x, y);
+                const uint32_t key = static_cast<uint32_t>(c.r) | (static_cast<uint32_t>(c.g) << 8) |
+                                     (static_cast<uint32_t>(c.b) << 16);
+                uint64_t* s = memo.slot(key);
+                uint32_t out;
+                if (s != nullptr && LabMemo::holds(s, key)) {
+                    out = static_cast<uint32_t>(*s);
+                } else {
+                    out = convert(c);
+                    if (s != nullptr) *s = (static_cast<uint64_t>(key) << 32) | out;
+                }
+                px.write_rgb(x, y, out & 0xFF, (out >> 8) & 0xFF, out >> 16);
+            }
     });
 }
 

@@ -35,7 +35,8 @@ int32_t create_layer(Engine& e, int32_t slot, int32_t width, int32_t height) {
         if (!s.pixels.allocate(values)) {
             // Whole megabytes of the plane: w * h * 8 / 1048576 is w * h / 131072,
             // which cannot overflow for any size.
-            const uint64_t mb = uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) / 131072u;
+            const uint64_t mb =
+                uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) / 131072u;
             reduce_undo(e.history, static_cast<int32_t>(std::min<uint64_t>(mb, INT32_MAX)));
             // A retry that gets the plane makes the first refusal good.
             if (s.pixels.allocate(values)) first_try.answer();

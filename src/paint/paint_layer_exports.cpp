@@ -6,8 +6,10 @@
 
 using namespace vel;
 
+// Without its pixels the stroke goes straight into the current layer, past
+// its mode and opacity; the message is the host's one way to learn that.
 extern "C" VEL_API void VEL_CreatePaintLayer(int32_t opacity_percent, const char* mode_name) {
-    create_paint_layer(engine(), opacity_percent, mode_name);
+    guarded("CreatePaintLayer Excpt", [&] { create_paint_layer(engine(), opacity_percent, mode_name); });
 }
 
 extern "C" VEL_API void VEL_ClearPaintLayer(void) {

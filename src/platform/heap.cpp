@@ -42,7 +42,9 @@ void* heap_alloc_array(std::size_t count, std::size_t size) {
     return heap_alloc(size != 0 && count > SIZE_MAX / size ? SIZE_MAX : count * size);
 }
 
-uint64_t refused_allocations() { return g_refused.load(std::memory_order_relaxed); }
+uint64_t refused_allocations() {
+    return g_refused.load(std::memory_order_relaxed);
+}
 
 void heap_free(void* block) {
     if (block) platform::system_free(block);

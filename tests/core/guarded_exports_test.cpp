@@ -56,24 +56,26 @@ State capture() {
     const Engine& e = engine();
     State s;
     s.push_back({"document size", mix_value(mix_value(mix_value(0, e.doc.W), e.doc.H), e.doc.S)});
-    for (int32_t i = 0; i < 64; ++i) s.push_back({"layer " + std::to_string(i), buffer_hash(e.layers.slots[i].pixels)});
+    for (int32_t i = 0; i < 64; ++i)
+        s.push_back({"layer " + std::to_string(i), buffer_hash(e.layers.slots[i].pixels)});
     s.push_back({"paint layer", buffer_hash(e.paint.paint_layer.pixels)});
     s.push_back({"mask", buffer_hash(e.mask.values)});
     s.push_back({"texture map", buffer_hash(e.paint.texture_map)});
     s.push_back({"brush tip", buffer_hash(e.paint.brush_tip)});
-    s.push_back({"back buffer", mix_value(buffer_hash(e.history.back_image), buffer_hash(e.history.back_mask))});
+    s.push_back(
+        {"back buffer", mix_value(buffer_hash(e.history.back_image), buffer_hash(e.history.back_mask))});
     uint64_t steps = mix_value(mix_value(0, e.history.position), e.history.memory_kb);
     for (const UndoRecord& r : e.history.records)
         steps = mix_value(mix_value(steps, buffer_hash(r.image)), buffer_hash(r.mask));
     s.push_back({"undo steps", steps});
-    s.push_back({"processing buffers",
-                 mix_value(mix_value(mix_value(buffer_hash(e.ipl.IPLSrcBuffer32), buffer_hash(e.ipl.IPLDstBuffer32)),
-                                     buffer_hash(e.ipl.IPLSrcBuffer24)),
-                           buffer_hash(e.ipl.IPLDstBuffer24))});
+    s.push_back({"processing buffers", mix_value(mix_value(mix_value(buffer_hash(e.ipl.IPLSrcBuffer32),
+                                                                     buffer_hash(e.ipl.IPLDstBuffer32)),
+                                                           buffer_hash(e.ipl.IPLSrcBuffer24)),
+                                                 buffer_hash(e.ipl.IPLDstBuffer24))});
     const ImageBrush& b = e.paint.image_brush;
-    s.push_back({"image brush",
-                 mix_value(mix_value(mix_value(buffer_hash(b.source), buffer_hash(b.sized)), buffer_hash(b.strip)),
-                           raster_hash(b.rotation_result))});
+    s.push_back({"image brush", mix_value(mix_value(mix_value(buffer_hash(b.source), buffer_hash(b.sized)),
+                                                    buffer_hash(b.strip)),
+                                          raster_hash(b.rotation_result))});
     const ImportBuffer& n = e.io.new_rgba;
     s.push_back({"import buffer", mix_value(mix_value(raster_hash(n.image), n.width), n.height)});
     return s;
@@ -85,8 +87,9 @@ void expect_same_except(const State& before, const State& now, const char* may_c
     const std::string allowed = std::string(",") + may_change + ",";
     for (std::size_t i = 0; i < before.size(); ++i) {
         const std::string& name = before[i].name;
-        const bool free_to_change = allowed.find("," + name + ",") != std::string::npos ||
-                                    (name.rfind("layer ", 0) == 0 && allowed.find(",layers,") != std::string::npos);
+        const bool free_to_change =
+            allowed.find("," + name + ",") != std::string::npos ||
+            (name.rfind("layer ", 0) == 0 && allowed.find(",layers,") != std::string::npos);
         if (!free_to_change) {
             EXPECT_EQ(before[i].hash, now[i].hash) << name << " changed";
         }
@@ -95,7 +98,9 @@ void expect_same_except(const State& before, const State& now, const char* may_c
 
 // ---- Files and host buffers the calls use ---------------------------------
 
-std::string temp(const char* name) { return ::testing::TempDir() + "guarded_" + name; }
+std::string temp(const char* name) {
+    return ::testing::TempDir() + "guarded_" + name;
+}
 const std::string kPicture = std::string(VEL_TEST_DATA_DIR) + "/samples/png-interlaced.png";
 
 std::vector<uint8_t>& host_block() {
@@ -127,7 +132,8 @@ void base_document() {
     VEL_CreateLayer(2, kW, kH);
     VEL_SetLayerOptions(2, 1, 0, 100, "Normal");
     LayerSlot& s = engine().layers.slots[2];
-    for (std::size_t i = 0; i < s.pixels.size(); ++i) s.pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+    for (std::size_t i = 0; i < s.pixels.size(); ++i)
+        s.pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
     VEL_SetLayer(2);
     VEL_SaveUndoBuffer(1, 1);
     VEL_SetSize(9);
@@ -149,8 +155,12 @@ void with_paint_layer() {
     VEL_CreatePaintLayer(100, "Normal");
     VEL_DrawDabGrit(10, 10, 255, 0, 0);
 }
-void without_image_brush() { engine().paint.image_brush = ImageBrush{}; }
-void with_clipboard_picture() { VEL_ToClipboardRect(0, 0, 20, 20); }
+void without_image_brush() {
+    engine().paint.image_brush = ImageBrush{};
+}
+void with_clipboard_picture() {
+    VEL_ToClipboardRect(0, 0, 20, 20);
+}
 void with_compressed_layer() {
     VEL_CreateLayer(3, kW, kH);
     host_block().assign(host_block().size(), 0);
@@ -170,9 +180,9 @@ struct Row {
     Asks asks;
     void (*prepare)();
     int32_t (*call)();
-    int32_t failure;        // the result after a refusal, or kAnyResult
-    const char* may_change; // parts the rules let change when the first request is refused
-    void (*check)();        // what else holds then, or null
+    int32_t failure;         // the result after a refusal, or kAnyResult
+    const char* may_change;  // parts the rules let change when the first request is refused
+    void (*check)();         // what else holds then, or null
 };
 
 int32_t none(void (*f)()) {
@@ -182,12 +192,13 @@ int32_t none(void (*f)()) {
 #define CALL(expr) [] { return none([] { expr; }); }
 #define VALUE(expr) []() -> int32_t { return expr; }
 
+// clang-format off
 const Row kRows[] = {
     {"BlurPaintLayerAlpha", "BlurPaintLayerAlpha Excpt", nullptr, Asks::Heap, with_paint_layer,
      CALL(VEL_BlurPaintLayerAlpha()), 0, "", nullptr},
     {"ClearUndo", "ClearUndo Excpt", nullptr, Asks::Nothing, nullptr, CALL(VEL_ClearUndo()), 0, "", nullptr},
-    {"ColorImageBrush", "ColorImageBrush Excpt", nullptr, Asks::Heap, without_image_brush, CALL(VEL_ColorImageBrush(9, 8, 7)), 0,
-     "", nullptr},
+    {"ColorImageBrush", "ColorImageBrush Excpt", nullptr, Asks::Heap, without_image_brush,
+     CALL(VEL_ColorImageBrush(9, 8, 7)), 0, "", nullptr},
     {"CopyToImageBrush", "CopyToImageBrush Excpt", nullptr, Asks::Heap, nullptr, CALL(VEL_CopyToImageBrush()), 0, "",
      nullptr},
     // What came before the refusal stays (the old planes are gone, the size
@@ -202,6 +213,15 @@ const Row kRows[] = {
      }},
     {"CreateLayer", "CreateLayer Excpt", nullptr, Asks::Heap, nullptr, VALUE(VEL_CreateLayer(3, kW, kH)), 0, "",
      [] { EXPECT_FALSE(engine().layers.slots[3].pixels); }},
+    // Not guarded by its own rules, but a paint layer that cannot be had
+    // sends the stroke straight into the layer: the host is told, and the
+    // options are set all the same.
+    {"CreatePaintLayer", "CreatePaintLayer Excpt", nullptr, Asks::Heap, nullptr,
+     CALL(VEL_CreatePaintLayer(50, "Multiply")), 0, "",
+     [] {
+         EXPECT_FALSE(engine().paint.paint_layer.pixels);
+         EXPECT_EQ(engine().paint.paint_layer.mode, 1);
+     }},
     {"CreateTexture", "CreateTexture Excpt", nullptr, Asks::Heap, nullptr, CALL(VEL_CreateTexture(2)), 0, "",
      [] { EXPECT_FALSE(engine().paint.texture_map); }},
     {"DeleteImage", "DeleteImage Excpt", nullptr, Asks::Nothing, nullptr, CALL(VEL_DeleteImage()), 0, "", nullptr},
@@ -274,8 +294,8 @@ const Row kRows[] = {
     // The import buffer keeps the picture it had.
     {"ReadFromFile", "ReadFromFile Excpt", nullptr, Asks::Heap, nullptr, VALUE(VEL_ReadFromFile(kPicture.c_str())),
      0, "", nullptr},
-    {"RotateImageBrush", "RotateImageBrush Excpt", nullptr, Asks::Heap, [] { VEL_SizeImageBrush(); }, CALL(VEL_RotateImageBrush(30)), 0,
-     "", nullptr},
+    {"RotateImageBrush", "RotateImageBrush Excpt", nullptr, Asks::Heap, [] { VEL_SizeImageBrush(); },
+     CALL(VEL_RotateImageBrush(30)), 0, "", nullptr},
     {"SaveImageBrush", "SaveImageBrush Excpt", nullptr, Asks::Heap, nullptr,
      CALL(VEL_SaveImageBrush(temp("brush.png").c_str())), 0, "", nullptr},
     {"ScreenCapture", "ScreenCapture Excpt", "CreateNewRGBA Excpt", Asks::Device, nullptr, VALUE(VEL_ScreenCapture()),
@@ -343,6 +363,7 @@ const Row kRows[] = {
     {"ToClipboardRect", "ToClipBoardRect Excpt", nullptr, Asks::Heap, nullptr, CALL(VEL_ToClipboardRect(0, 0, 20, 20)),
      0, "", nullptr},
 };
+// clang-format on
 
 #undef CALL
 #undef VALUE

@@ -2,10 +2,17 @@
 // trips, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <random>
+#include <vector>
 
+#include "core/arith.h"
 #include "filters/color_models.h"
+#include "platform/math/det_math.h"
 
 namespace vel {
 namespace {
@@ -133,6 +140,40 @@ TEST(ColorModels, XyzAndLabReferencePoints) {
     EXPECT_EQ(g, 0);
     LabToXyz(0.0, 0.0, 500.0, X, Y, Z);
     EXPECT_EQ(Z, 0.0);
+}
+
+// XyzToRgb reads its bytes from a table of thresholds: they must be the
+// formula's own, densely across the range the table covers and outside it.
+TEST(ColorModels, XyzToRgbBytesAreTheFormulas) {
+    const auto formula = [](double c) {
+        const double e = c > 0.0031308 ? 1.055 * dmath::pow(c, 1.0 / 2.4) - 0.055 : 12.92 * c;
+        return static_cast<uint8_t>(std::clamp(trunc_i32(e * 255.0), 0, 255));
+    };
+    std::mt19937_64 rng(255);
+    std::uniform_real_distribution<double> dense(-40.0, 40.0), wide(-40000.0, 40000.0);
+    // Past the table's end (x near 31598 puts red there), infinities, NaN.
+    std::vector<double> xs = {0.0,
+                              -0.0,
+                              1e12,
+                              -1e12,
+                              1e300,
+                              -1e300,
+                              31598.0,
+                              31599.0,
+                              -31598.0,
+                              1e-300,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    for (int32_t i = 0; i < 400000; ++i) xs.push_back(i % 4 == 0 ? wide(rng) : dense(rng));
+    int32_t wrong = 0;
+    for (const double x : xs) {
+        uint8_t r, g, b;
+        XyzToRgb(x, 0.0, 0.0, r, g, b);
+        const double v = x / 100.0;
+        if (r != formula(3.2406 * v) || g != formula(-0.9689 * v) || b != formula(0.0557 * v)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(ColorModels, Cmyk) {

@@ -1,8 +1,11 @@
 // Double-double evaluation: every intermediate is an unevaluated sum hi + lo
 // of two doubles (about 106 significant bits), built from the error-free
 // transformations (two-sum, Dekker's product) that IEEE rounding makes exact.
-// Only the final hi + lo is rounded to a double.
+// Only the final hi + lo is rounded to a double. This is the reference: the
+// public functions (det_math_fast.cpp) answer from a quicker evaluation when
+// its error bound proves the same rounding, and come here otherwise.
 #include "platform/math/det_math.h"
+#include "platform/math/det_math_detail.h"
 
 #include <bit>
 #include <cstdint>
@@ -390,15 +393,17 @@ double sin_cos(double x, bool want_cos) {
 
 }  // namespace
 
-double sin(double x) {
+namespace detail {
+
+double sin_reference(double x) {
     return sin_cos(x, false);
 }
 
-double cos(double x) {
+double cos_reference(double x) {
     return sin_cos(x, true);
 }
 
-double exp(double x) {
+double exp_reference(double x) {
     if (is_nan(x)) return x + x;
     if (x > 709.8) return kInf;
     if (x < -745.2) return 0.0;
@@ -406,13 +411,15 @@ double exp(double x) {
     return exp_dd(DD{x, 0.0});
 }
 
-double log(double x) {
+double log_reference(double x) {
     if (is_nan(x)) return x + x;
     if (x == 0.0) return -kInf;
     if (x < 0.0) return kNaN;
     if (x == kInf) return x;
     return log_dd(x).hi;
 }
+
+}  // namespace detail
 
 namespace {
 
@@ -427,7 +434,7 @@ int32_t integer_kind(double y) {
 
 }  // namespace
 
-double pow(double x, double y) {
+double detail::pow_reference(double x, double y) {
     if (y == 0.0) return 1.0;
     if (x == 1.0) return 1.0;
     if (is_nan(x) || is_nan(y)) return x + y;
