@@ -70,7 +70,7 @@ struct Consts {
     typename V::U s[4], full[3], os, level;
     typename V::I density;
     typename V::U pinv, pc0[4], bstr, binv;
-    bool solid, opaque, image_brush, primary;
+    bool scaled, solid, opaque, image_brush, primary;
     explicit Consts(const DabRowConsts& k) {
         for (int i = 0; i < 4; ++i) s[i] = typename V::U{} + k.s[i];
         // A fully covered pixel of an opaque Normal dab over a destination
@@ -79,6 +79,7 @@ struct Consts {
         os = typename V::U{} + k.opacity_scale;
         density = typename V::I{} + k.density;
         level = typename V::U{} + k.alpha_level;
+        scaled = k.opacity_scale != 128;  // (c * 128) >> 7 is c
         solid = k.solid;
         opaque = k.s[3] == 65535;
         image_brush = k.image_brush;
@@ -94,14 +95,19 @@ struct Consts {
 template <class V>
 inline typename V::U coverage(const Consts<V>& k, const DabRowCoverage& cov, int32_t i) {
     using U = typename V::U;
-    U c = V::mul16(V::load16(cov.tip + i), k.os) >> 7;
+    using I = typename V::I;
+    // Each factor is left out where no lane has one below its full value.
+    U c = V::load16(cov.tip + i);
+    if (k.scaled) c = V::mul16(c, k.os) >> 7;
     if (cov.texture) {
         const U t = V::load8(cov.texture + i);
-        c = as_i<V>(t) < 255 ? V::mul16(t, c) >> 8 : c;
+        const I full = as_i<V>(t) == 255;
+        if (!V::all(full)) c = full ? c : V::mul16(t, c) >> 8;
     }
     if (cov.mask) {
         const U m = V::load16(cov.mask + i);
-        c = as_i<V>(m) < 65535 ? V::mul16(m, c) >> 16 : c;
+        const I open = as_i<V>(m) == 65535;
+        if (!V::all(open)) c = open ? c : V::mul16(m, c) >> 16;
     }
     if (cov.grit) c = as_i<V>(V::load8(cov.grit + i)) > k.density ? U{} : c;
     return c;
