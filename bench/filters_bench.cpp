@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,9 +50,10 @@ const std::pair<const char*, FilterFn> kFilters[] = {{"Grayscale", filter_graysc
                                                      {"Detail Blur", filter_detail_blur},
                                                      {"Line Art Cleaner", filter_line_art_cleaner}};
 
+// range(0): index into kFilters; range(1): threads.
 void BM_BuiltinFilter(benchmark::State& state) {
     const auto [name, filter] = kFilters[state.range(0)];
-    state.SetLabel(name);
+    state.SetLabel(std::string(name) + ", " + std::to_string(state.range(1)) + " threads");
     std::vector<uint8_t> src = picture(4), dst(src.size());
     const std::vector<uint8_t> original = src;
     FilterContext ctx;
@@ -67,13 +69,20 @@ void BM_BuiltinFilter(benchmark::State& state) {
         ctx.params.flag[0] = ctx.params.flag[1] = 1;
         ctx.params.width = kW;
         ctx.params.height = kH;
+        ctx.threads = static_cast<int32_t>(state.range(1));
         state.ResumeTiming();
         filter(ctx);
         benchmark::DoNotOptimize(dst.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels));
 }
-BENCHMARK(BM_BuiltinFilter)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+// The per-pixel filters split their rows across threads: Grayscale, Hyper
+// Contrast, Adjust Lab and Vignette again with four.
+BENCHMARK(BM_BuiltinFilter)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {1}})
+    ->ArgsProduct({{0, 3, 5, 6}, {4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_HslAdjust(benchmark::State& state) {
     std::vector<uint8_t> px = picture(4);

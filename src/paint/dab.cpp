@@ -405,29 +405,39 @@ void row_dab_pixels(Engine& e, DabSetup& st, const ImageDab& im, int32_t mix_mod
                          st.binv};
     const Footprint& f = st.f;
     const int32_t S = e.doc.S, W = e.doc.W;
-    const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0;
+    const int32_t i_begin = f.left - f.x0, i_end = f.right - f.x0, count = i_end - i_begin;
+    const int32_t j_begin = f.top - f.y0, j_end = f.bottom - f.y0;
+    const auto canvas_at = [&](int32_t j) {
+        return static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W) +
+               static_cast<std::size_t>(f.x0 + i_begin);
+    };
+    if (direct) {
+        // Row j samples tip row table[0] + j: the rows are one call.
+        const std::size_t at = canvas_at(j_begin);
+        const std::size_t sample =
+            static_cast<std::size_t>(sm.table[0] + j_begin) * S + sm.table[0] + i_begin;
+        const DabRowCoverage rc{cov.tip + sample,
+                                cov.grit ? cov.grit + sample : nullptr,
+                                cov.texture ? cov.texture + at : nullptr,
+                                cov.mask ? cov.mask + at : nullptr,
+                                st.blending ? im.blend + sample * 4 : nullptr,
+                                S,
+                                W};
+        row(k, rc, im.plane + at * 4, count, j_end - j_begin);
+        return;
+    }
     uint16_t gathered[kSampleTableLength];
-    for (int32_t j = f.top - f.y0; j < f.bottom - f.y0; ++j) {
+    for (int32_t j = j_begin; j < j_end; ++j) {
         st.sm.row(j);
-        const std::size_t canvas_row = static_cast<std::size_t>(f.y0 + j) * static_cast<std::size_t>(W);
-        const std::size_t at = canvas_row + static_cast<std::size_t>(f.x0 + i_begin);
-        DabRowCoverage rc{gathered, nullptr, nullptr, nullptr, nullptr};
-        if (direct) {
-            const std::size_t sample = static_cast<std::size_t>(sm.v) * S + sm.table[0] + i_begin;
-            rc.tip = cov.tip + sample;
-            if (st.blending) rc.blend = im.blend + sample * 4;
-            if (cov.grit) rc.grit = cov.grit + sample;
-            if (cov.texture) rc.texture = cov.texture + at;
-            if (cov.mask) rc.mask = cov.mask + at;
-        } else {
-            for (int32_t i = i_begin; i < i_end; ++i) {
-                int32_t px, py;
-                sm.point(i, px, py);
-                const std::size_t sample = static_cast<std::size_t>(py) * S + px;
-                gathered[i - i_begin] = static_cast<uint16_t>(cov.at(sample, at + (i - i_begin)));
-            }
+        const std::size_t at = canvas_at(j);
+        for (int32_t i = i_begin; i < i_end; ++i) {
+            int32_t px, py;
+            sm.point(i, px, py);
+            const std::size_t sample = static_cast<std::size_t>(py) * S + px;
+            gathered[i - i_begin] = static_cast<uint16_t>(cov.at(sample, at + (i - i_begin)));
         }
-        row(k, rc, im.plane + at * 4, i_end - i_begin);
+        const DabRowCoverage rc{gathered, nullptr, nullptr, nullptr, nullptr, 0, 0};
+        row(k, rc, im.plane + at * 4, count, 1);
     }
 }
 

@@ -225,9 +225,8 @@ inline bool dab_group(const Consts<V>& k, const DabRowCoverage& cov, int32_t i, 
 }
 
 template <class V, int32_t M, uint32_t F>
-void dab_row(const DabRowConsts& kc, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
+inline void dab_row(const Consts<V>& k, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
     constexpr int32_t W = V::kLanes;
-    const Consts<V> k(kc);
     const int32_t full = count / W * W;
     for (int32_t i = 0; i < full; i += W) dab_group<V, M, F>(k, cov, i, dest + 4 * i);
     const int32_t rest = count - full;
@@ -244,13 +243,25 @@ void dab_row(const DabRowConsts& kc, const DabRowCoverage& cov, uint16_t* dest, 
                                     cov.grit ? copy(gb, cov.grit + full, 1) : nullptr,
                                     cov.texture ? copy(xb, cov.texture + full, 1) : nullptr,
                                     cov.mask ? copy(mb, cov.mask + full, 1) : nullptr,
-                                    cov.blend ? copy(bb, cov.blend + 4 * full, 4) : nullptr};
+                                    cov.blend ? copy(bb, cov.blend + 4 * full, 4) : nullptr,
+                                    0,
+                                    0};
         std::memcpy(db, dest + 4 * full, n * 8);
         if (dab_group<V, M, F>(k, padded, 0, db)) {
             std::memcpy(dest + 4 * full, db, n * 8);
             if (cov.blend) std::memcpy(cov.blend + 4 * full, bb, n * 8);
         }
     }
+}
+
+// The dab's constants are set out once for all its rows.
+template <class V, int32_t M, uint32_t F>
+void dab_rows(const DabRowConsts& kc, const DabRowCoverage& first, uint16_t* dest, int32_t count,
+              int32_t rows) {
+    const Consts<V> k(kc);
+    DabRowCoverage cov = first;
+    for (int32_t r = 0; r < rows; ++r, cov = next_dab_row(cov), dest += 4 * cov.canvas_pitch)
+        dab_row<V, M, F>(k, cov, dest, count);
 }
 
 // The row functions of both modes by flags.
@@ -261,7 +272,7 @@ struct RowTable {
 
 template <class V, uint32_t... F>
 constexpr RowTable<V> make_row_table(std::integer_sequence<uint32_t, F...>) {
-    return {{&dab_row<V, kMixNormal, dab_row_kind(F)>...}, {&dab_row<V, kMixMultiply, dab_row_kind(F)>...}};
+    return {{&dab_rows<V, kMixNormal, dab_row_kind(F)>...}, {&dab_rows<V, kMixMultiply, dab_row_kind(F)>...}};
 }
 
 }  // namespace vel::dab_lanes

@@ -20,6 +20,17 @@ constexpr DabWrite write_of(uint32_t f) {
 }
 
 template <int32_t M, uint32_t F>
+void dab_row_ref(const DabRowConsts& k, const DabRowCoverage& cov, uint16_t* dest, int32_t count);
+
+template <int32_t M, uint32_t F>
+void dab_rows_ref(const DabRowConsts& k, const DabRowCoverage& first, uint16_t* dest, int32_t count,
+                  int32_t rows) {
+    DabRowCoverage cov = first;
+    for (int32_t r = 0; r < rows; ++r, cov = next_dab_row(cov), dest += 4 * cov.canvas_pitch)
+        dab_row_ref<M, F>(k, cov, dest, count);
+}
+
+template <int32_t M, uint32_t F>
 void dab_row_ref(const DabRowConsts& k, const DabRowCoverage& cov, uint16_t* dest, int32_t count) {
     constexpr DabWrite w = write_of(F);
     constexpr bool kBlend = (F & kDabRowBlend) != 0;
@@ -50,7 +61,7 @@ void dab_row_ref(const DabRowConsts& k, const DabRowCoverage& cov, uint16_t* des
 
 template <int32_t M, uint32_t... F>
 constexpr auto make_table(std::integer_sequence<uint32_t, F...>) {
-    return std::array<DabRowFn, kDabRowKinds>{&dab_row_ref<M, dab_row_kind(F)>...};
+    return std::array<DabRowFn, kDabRowKinds>{&dab_rows_ref<M, dab_row_kind(F)>...};
 }
 
 constexpr auto kNormalRows = make_table<kMixNormal>(std::make_integer_sequence<uint32_t, kDabRowKinds>{});

@@ -6,6 +6,7 @@
 // AVX2 forms (dab_rows_sse2.cpp, dab_rows_avx2.cpp) give its bits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vel {
@@ -51,19 +52,38 @@ struct DabRowConsts {
     uint32_t bstr, binv;
 };
 
-// A row's coverage sources, one value per pixel; the optional ones are null
-// where absent. `blend` is the blend buffer's pixels at the row's samples
-// (RGBA64), for the blending rows.
+// The coverage sources of a dab's first row, one value per pixel; the optional
+// ones are null where absent. `blend` is the blend buffer's pixels at the
+// row's samples (RGBA64), for the blending rows. The next row's tip, grit and
+// blend values lie `sample_pitch` pixels further on, its texture, mask and
+// destination pixels `canvas_pitch` further on.
 struct DabRowCoverage {
     const uint16_t* tip;
     const uint8_t* grit;
     const uint8_t* texture;
     const uint16_t* mask;
     uint16_t* blend;
+    std::ptrdiff_t sample_pitch, canvas_pitch;
 };
 
-// Lays the dab over `count` pixels at `dest` (RGBA64).
-using DabRowFn = void (*)(const DabRowConsts&, const DabRowCoverage&, uint16_t* dest, int32_t count);
+// Lays the dab over `rows` rows of `count` pixels from `dest` (RGBA64).
+using DabRowFn = void (*)(const DabRowConsts&, const DabRowCoverage&, uint16_t* dest, int32_t count,
+                          int32_t rows);
+
+namespace {
+// The sources of the next row. (Internal to each file that uses it, as the
+// per-instruction-set files do.)
+inline DabRowCoverage next_dab_row(const DabRowCoverage& c) {
+    const std::ptrdiff_t s = c.sample_pitch, w = c.canvas_pitch;
+    return {c.tip + s,
+            c.grit ? c.grit + s : nullptr,
+            c.texture ? c.texture + w : nullptr,
+            c.mask ? c.mask + w : nullptr,
+            c.blend ? c.blend + 4 * s : nullptr,
+            s,
+            w};
+}
+}  // namespace
 
 // The row function for mix mode `mode` (Normal 32, or any other value up to
 // 33 for Multiply) and the flags, at the engine's instruction-set level.

@@ -47,8 +47,10 @@ struct Row {
     }
 };
 
-// Which optional coverage sources a row reads.
-enum Sources : uint32_t { kTipOnly = 0, kGrit = 1, kTexture = 2, kMask = 4 };
+// Which optional coverage sources a row reads, and whether it is laid out as
+// rows of 200 pixels (at a pitch of 250 in the samples and 259 on the canvas)
+// rather than as one row.
+enum Sources : uint32_t { kTipOnly = 0, kGrit = 1, kTexture = 2, kMask = 4, kAsRows = 8 };
 
 // A dab's constants without pick-up.
 DabRowConsts plain(const uint32_t s[4], int32_t density, uint32_t scale, bool solid, uint32_t level) {
@@ -61,20 +63,25 @@ DabRowConsts plain(const uint32_t s[4], int32_t density, uint32_t scale, bool so
     return k;
 }
 
-// The destination row after the dab, followed by the blend row.
+// The destination after the dab, followed by the blend buffer.
 std::vector<uint16_t> paint(const Row& row, Isa isa, int32_t mode, uint32_t flags, const DabRowConsts& k,
                             uint32_t sources) {
     std::vector<uint16_t> out = row.dst;
     std::vector<uint16_t> blend = row.blend;
-    const vel::DabRowCoverage cov{row.tip.data(), sources & kGrit ? row.grit.data() : nullptr,
+    const vel::DabRowCoverage cov{row.tip.data(),
+                                  sources & kGrit ? row.grit.data() : nullptr,
                                   sources & kTexture ? row.texture.data() : nullptr,
-                                  sources & kMask ? row.mask.data() : nullptr, blend.data()};
-    const int32_t count = static_cast<int32_t>(row.tip.size());
+                                  sources & kMask ? row.mask.data() : nullptr,
+                                  blend.data(),
+                                  sources & kAsRows ? 250 : 0,
+                                  sources & kAsRows ? 259 : 0};
+    const int32_t count = sources & kAsRows ? 200 : static_cast<int32_t>(row.tip.size());
+    const int32_t rows = sources & kAsRows ? 253 : 1;
     if (isa == Isa::kScalar) {
-        vel::dab_row_scalar(mode, flags)(k, cov, out.data(), count);
+        vel::dab_row_scalar(mode, flags)(k, cov, out.data(), count, rows);
     } else {
         IsaLimit limit(isa);
-        vel::dab_row(mode, flags)(k, cov, out.data(), count);
+        vel::dab_row(mode, flags)(k, cov, out.data(), count, rows);
     }
     out.insert(out.end(), blend.begin(), blend.end());
     return out;
@@ -145,7 +152,7 @@ TEST(DabRowsIsa, CoverageSources) {
                 const uint32_t c0[4] = {0x1234, 0xFF00, 0xFFFE, 0xFFFF};
                 const DabRowConsts k = plain(c0, density, 102, solid, 0);
                 expect_same(alphas, 32, flags, k, "every alpha", sources);
-                expect_same(coverages, 33, flags, k, "every coverage", sources);
+                expect_same(coverages, 33, flags, k, "every coverage", sources | kAsRows);
             }
         }
     }
@@ -179,7 +186,7 @@ TEST(DabRowsIsa, BlendingAndRemix) {
                 if (vel::dab_row_kind(flags) != flags) continue;  // the same row as another
                 expect_same(alphas, mode, flags, k, "every alpha", kMask);
                 if (flags % 8 == 6)
-                    expect_same(coverages, mode, flags, k, "every coverage", kGrit | kTexture);
+                    expect_same(coverages, mode, flags, k, "every coverage", kGrit | kTexture | kAsRows);
             }
         }
     }
