@@ -43,6 +43,10 @@ struct Avx2 {
             _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     }
     static int bits(I m) { return _mm256_movemask_ps(reinterpret_cast<__m256>(m)); }
+    // Clears the wide registers' upper halves before returning to code built
+    // for SSE: the compiler does not always, and code that runs with them
+    // dirty (in other libraries too) pays on every SSE instruction.
+    static void leave() { _mm256_zeroupper(); }
     static bool none(I m) { return bits(m) == 0; }
     static bool all(I m) { return bits(m) == 0xFF; }
 

@@ -47,6 +47,7 @@ struct Sse2 {
         return reinterpret_cast<U>(_mm_unpacklo_epi16(x, _mm_setzero_si128()));
     }
     static int bits(I m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)); }
+    static void leave() {}
     static bool none(I m) { return bits(m) == 0; }
     static bool all(I m) { return bits(m) == 0xF; }
 

@@ -262,6 +262,7 @@ void dab_rows(const DabRowConsts& kc, const DabRowCoverage& first, uint16_t* des
     DabRowCoverage cov = first;
     for (int32_t r = 0; r < rows; ++r, cov = next_dab_row(cov), dest += 4 * cov.canvas_pitch)
         dab_row<V, M, F>(k, cov, dest, count);
+    V::leave();
 }
 
 // The row functions of both modes by flags.
