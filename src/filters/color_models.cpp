@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 
 #include "core/arith.h"
 #include "platform/math/det_math.h"
@@ -174,15 +176,24 @@ uint8_t encoded_byte_direct(double c) {
 // switches well inside byte 10; the byte is 0 for every c <= 0 and 255 at
 // kEncodeHigh. So up to kEncodeHigh it is the number of thresholds at or
 // below c, the threshold of k being the least double whose byte is k or
-// more, found once by bisection over the positive doubles in order. Above
+// more, found once by bisection over the positive doubles in order (and 0 at
+// once for c <= 0). Above
 // (and for NaN) the formula runs as written: past 2^31 / 255 the truncation
 // no longer clamps monotonically.
 constexpr double kEncodeHigh = 1024.0;
 
+// Doubles that share their top 18 bits (sign, exponent, 6 fraction bits) form
+// a bucket; the byte at each bucket's start gives the search its first guess,
+// a step or two below the answer.
+constexpr int32_t kBucketShift = 46;
+constexpr std::size_t kBuckets = (std::bit_cast<uint64_t>(kEncodeHigh) >> kBucketShift) + 1;
+
 struct EncodeThresholds {
-    double t[256];
+    double t[257];  // t[256] = infinity ends the search
+    uint8_t start[kBuckets];
     EncodeThresholds() {
         t[0] = 0.0;
+        t[256] = std::numeric_limits<double>::infinity();
         uint64_t lo = 0;  // the bits of +0, whose byte is 0
         for (int32_t k = 1; k < 256; ++k) {
             uint64_t hi = std::bit_cast<uint64_t>(kEncodeHigh);
@@ -195,15 +206,21 @@ struct EncodeThresholds {
             }
             t[k] = std::bit_cast<double>(hi);
         }
+        uint32_t k = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            const double first = std::bit_cast<double>(static_cast<uint64_t>(b) << kBucketShift);
+            while (k < 255 && t[k + 1] <= first) ++k;
+            start[b] = static_cast<uint8_t>(k);
+        }
     }
 };
 
 uint8_t encoded_byte(double c) {
-    static const EncodeThresholds table;
+    if (c <= 0.0) return 0;
     if (!(c <= kEncodeHigh)) return encoded_byte_direct(c);
-    uint32_t i = 0;
-    for (uint32_t step = 128; step != 0; step >>= 1)
-        if (table.t[i + step] <= c) i += step;
+    static const EncodeThresholds table;
+    uint32_t i = table.start[std::bit_cast<uint64_t>(c) >> kBucketShift];
+    while (table.t[i + 1] <= c) ++i;
     return static_cast<uint8_t>(i);
 }
 
