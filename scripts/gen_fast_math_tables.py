@@ -66,27 +66,47 @@ for j in range(512):
     w(f"    {{{hexd(h)}, {hexd(l)}}},")
 w("};")
 
-# log: for the index i of the top 7 fraction bits of m in [1, 2): c_i of at
-# most 11 significant bits with m c_i near 1 (m halved from i = 53 on), and
-# -log c_i as a multiple of 2^-42 plus a rest.
+# log: for the index i of the top 8 fraction bits of m in [1, 2): c_i, a
+# multiple of 2^-9 (2^-8 where m is halved, from i = 106 on) with |m c_i - 1|
+# below 2^-8 over the interval, and -log c_i as a multiple of 2^-42 plus a
+# rest. The grid of c_i keeps m c_i - 1 a multiple of 2^-61, so below 2^-8 it
+# is a double and the evaluation gets it exactly in one addition.
 w(f"constexpr double kLn2Hi = {hexd(trunc_bits(ln2, 42))};  // a multiple of 2^-42")
 w(f"constexpr double kLn2Lo = {hexd(dbl(ln2 - mpf(trunc_bits(ln2, 42))))};")
+LOG_BITS = 8
+LOG_SIZE = 1 << LOG_BITS
+LOG_HALVE = 106  # 1 + 106/256 is just above sqrt(2)
+
+
 def log_c(i):
-    """c_i for the fraction bits i: 1 next to 1, else 1 / (middle of the
-    interval) to 11 significant bits."""
-    if i == 0 or i == 127:
+    """c_i for the fraction bits i: 1 next to 1, else the grid point that
+    keeps |m c_i - 1| smallest over the interval."""
+    if i == 0 or i == LOG_SIZE - 1:
         return 1.0
-    lo_m = 1 + mpf(i) / 128
-    hi_m = 1 + mpf(i + 1) / 128
-    if i >= 53:
-        lo_m, hi_m = lo_m / 2, hi_m / 2
+    lo_m = 1 + mpf(i) / LOG_SIZE
+    hi_m = 1 + mpf(i + 1) / LOG_SIZE
+    g = 512
+    if i >= LOG_HALVE:
+        lo_m, hi_m, g = lo_m / 2, hi_m / 2, 256
     mid = (lo_m + hi_m) / 2
-    g = 2048 if 1 / mid < 1 else 1024
-    return dbl(floor(g / mid + mpf(1) / 2) / g)
+    k0 = int(floor(g / mid))
+    best = min(range(k0 - 2, k0 + 3), key=lambda k: max(abs(lo_m * k / g - 1), abs(hi_m * k / g - 1)))
+    return float(mpf(best) / g)
 
 
-w("constexpr LogEntry kLog[128] = {")
-for i in range(128):
+for i in range(LOG_SIZE):
+    ci = mpf(log_c(i))
+    lo_m = 1 + mpf(i) / LOG_SIZE
+    hi_m = 1 + mpf(i + 1) / LOG_SIZE
+    if i >= LOG_HALVE:
+        lo_m, hi_m = lo_m / 2, hi_m / 2
+    worst = max(abs(lo_m * ci - 1), abs(hi_m * ci - 1))
+    assert worst <= mpf(2) ** -8, (i, worst)  # reached only at an excluded end
+    assert (ci * (256 if i >= LOG_HALVE else 512)) % 1 == 0
+
+
+w(f"constexpr LogEntry kLog[{LOG_SIZE}] = {{")
+for i in range(LOG_SIZE):
     ci = log_c(i)
     L = -log(mpf(ci))
     Lh = trunc_bits(L, 42)
@@ -96,11 +116,11 @@ w("};")
 
 # x^(1/3 rounded) for the colour conversions: (2^(rho + h) / c_i)^(1/3) for
 # the log table's c_i, rho = e mod 3, h = 1 where the log halves m.
-w("constexpr CbrtEntry kCbrt[3][128] = {")
+w(f"constexpr CbrtEntry kCbrt[3][{LOG_SIZE}] = {{")
 for rho in range(3):
     w("    {")
-    for i in range(128):
-        half = 1 if i >= 53 else 0
+    for i in range(LOG_SIZE):
+        half = 1 if i >= LOG_HALVE else 0
         v = (mpf(2) ** (rho + half) / mpf(log_c(i))) ** (mpf(1) / 3)
         h, l = hi_lo(v)
         w(f"        {{{hexd(h)}, {hexd(l)}, {hexd(split(h)[0])}}},")

@@ -99,7 +99,8 @@ inline bool exp_parts(double zh, double zl, double extra, double& out) {
     const double rh = u - v;
     const double bv = rh - u;
     const double rl = ((u - (rh - bv)) - (v + bv)) + zl;
-    const double p = (rh * rh) * (0.5 + rh * (1.0 / 6.0 + rh * (1.0 / 24.0 + rh * (1.0 / 120.0))));
+    const double rsq = rh * rh;
+    const double p = rsq * ((0.5 + rh * (1.0 / 6.0)) + rsq * (1.0 / 24.0 + rh * (1.0 / 120.0)));
     const double s = p + rl * (1.0 + (rh + p));
     const ExpEntry& t = kExp2[n & 511];
     const double head = t.hi * rh;
@@ -113,68 +114,76 @@ inline bool exp_parts(double zh, double zl, double extra, double& out) {
 }
 
 // --- log -----------------------------------------------------------------
-// x = 2^e m, m in [1, 2), halved (e + 1) from m >= 1 + 53/128 so that m stays
-// near 1. With i the top 7 fraction bits, c = c_i of 11 significant bits:
-// m c - 1 = (mh c - 1) + ml c, mh = m without its low 11 bits; both parts are
-// exact, and r + rr is their exact two-sum. |r| < 2^-7 (c = 1 for the two
-// intervals that touch 1, so log x near 1 keeps its relative accuracy).
-// log x = e log2 - log c + log1p(r + rr), log1p(r + rr) = log1p(r) + rr (1 - r)
-// (error below 2^-53 r^2 |r|), log1p(r) = r - r^2/2 + r^3 Q(r) with r^2/2
-// exact from r's 26-bit halves and Q up to r^7/10 (truncation below 2^-80.5).
-// e log2.hi - log c .hi is exact (both multiples of 2^-42, below 2^10), as
-// is its two-sum with r - r^2/2. What remains is rounded: r^3 Q (at most
-// 2^-22.6, about four roundings of it) and a handful of additions in lo.
-// Where e = 0 and c = 1 every term scales with r and the error stays under
-// 2^-65.8 of the result; elsewhere it is under 2^-74.5 absolute while
-// |log x| >= 2^-8 (c != 1 means x is at least 2^-7 or 2^-8 from 1), so
-// under 2^-66.5 relative. The radius is 2^-64.
-// The reduction above: x = 2^e m, m c - 1 = r + rr exactly, for table row i.
+// x = 2^e m, m in [1, 2), halved (e + 1) from m >= 1 + 106/256 so that m stays
+// near 1. With i the top 8 fraction bits, c = c_i is a multiple of 2^-9
+// (2^-8 for a halved m) with |m c - 1| <= 2^-8 (c = 1 for the two intervals
+// that touch 1, so log x near 1 keeps its relative accuracy). m c - 1 is then
+// a multiple of 2^-61 below 2^-8: a double, r. With mh = m without its low 27
+// bits (26 significant bits) and ml = m - mh, a = mh c - 1 (26 bits, a
+// multiple of 2^-34) and b = ml c (|b| < 2^-24.5) are exact products and
+// differences, and r = a + b is exact because its value is a double.
+// log x = e log2 - log c + log1p(r), log1p(r) = r - r^2/2 + r^3 Q(r), Q to
+// r^6/9 (the next term, r^10/10, below 2^-83). r^2/2 = qh + ql from r's
+// 26-bit halves r1 + r2: qh = r1^2/2 exact, ql = r2 (r1 + r2/2) off by under
+// 2^-87 of r (not from a and b: they can nearly cancel, where x is just
+// below 1).
+// big = e log2.hi - log c .hi is exact (both multiples of 2^-42, below 2^10),
+// and so is big + a (a multiple of 2^-34, below 2^10). hi, e1 is the exact
+// fast two-sum of that and -qh (|big + a| >= 2^-9 > |qh| where big != 0). For
+// big = 0 (e = 0, c = 1) r takes the place of big + a, and b stays out of lo.
+// What remains is rounded: r^3 Q (below 2^-25.5, four roundings: 2^-76.6)
+// and four additions in lo (2^-77 each at most, plus 2^-106 of hi): under
+// 2^-75.3 absolute while |log x| >= 2^-9 (big != 0 means x is at least 2^-8
+// or 2^-9 from 1), so under 2^-66.3 relative. Where big = 0 every term scales
+// with r and the error stays under 2^-68 of the result. The radius is 2^-64.
+// The reduction above, for table row i: r = m c - 1 exactly, with its parts.
 struct LogReduced {
     int32_t e;  // with m's halving counted in
     uint32_t i;
-    double r, rr;
+    double r, a, b;
 };
+
+constexpr uint32_t kLogHalve = 106;
 
 inline LogReduced reduce_for_log(uint64_t bits) {
     LogReduced v;
     v.e = static_cast<int32_t>(bits >> 52) - 1023;
-    v.i = static_cast<uint32_t>(bits >> 45) & 127u;
+    v.i = static_cast<uint32_t>(bits >> 44) & 255u;
     uint64_t mbits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
-    if (v.i >= 53) {
+    if (v.i >= kLogHalve) {
         mbits -= 0x0010000000000000ull;
         ++v.e;
     }
     const double c = kLog[v.i].c;
     const double m = std::bit_cast<double>(mbits);
-    const double mh = std::bit_cast<double>(mbits & ~uint64_t{0x7FF});
-    const double a = mh * c - 1.0;
-    const double b = (m - mh) * c;
-    v.r = a + b;
-    const double bb = v.r - a;
-    v.rr = (a - (v.r - bb)) + (b - bb);
+    const double mh = std::bit_cast<double>(mbits & ~uint64_t{0x7FFFFFF});
+    v.a = mh * c - 1.0;
+    v.b = (m - mh) * c;
+    v.r = v.a + v.b;
     return v;
 }
 
 inline void log_parts(uint64_t bits, double& hi, double& lo) {
     const LogReduced v = reduce_for_log(bits);
     const LogEntry& t = kLog[v.i];
-    const double r = v.r, rr = v.rr;
+    const double r = v.r, a = v.a, b = v.b;
     double r1, r2;
     split(r, r1, r2);
     const double qh = 0.5 * (r1 * r1);
     const double ql = r2 * (r1 + 0.5 * r2);
-    const double w = r - qh;
-    const double we = (r - w) - qh;
-    const double q =
-        1.0 / 3.0 -
-        r * (0.25 - r * (0.2 - r * (1.0 / 6.0 - r * (1.0 / 7.0 - r * (0.125 - r * (1.0 / 9.0 - r * 0.1))))));
-    const double cube = (r * r) * r * q;
+    const double rsq = r * r;
+    const double r4 = rsq * rsq;
+    const double q = ((1.0 / 3.0 - r * 0.25) + rsq * (0.2 - r * (1.0 / 6.0))) +
+                     r4 * ((1.0 / 7.0 - r * 0.125) + rsq * (1.0 / 9.0));
+    const double cube = rsq * r * q;
     const double de = static_cast<double>(v.e);
     const double big = de * kLn2Hi + t.neg_log_hi;
-    hi = big + w;
-    const double bw = hi - big;
-    const double he = (big - (hi - bw)) + (w - bw);
-    lo = he + (we + ((rr - rr * r - ql) + cube + (de * kLn2Lo + t.neg_log_lo)));
+    const bool near_one = big == 0.0;
+    const double head = near_one ? r : big + a;
+    const double rest = near_one ? 0.0 : b;
+    hi = head - qh;
+    const double e1 = (head - hi) - qh;
+    lo = e1 + (rest + ((cube - ql) + (de * kLn2Lo + t.neg_log_lo)));
 }
 
 // Positive, normal and finite.
@@ -185,11 +194,10 @@ inline bool positive_normal(uint64_t bits) {
 // --- x^(1/3) ---------------------------------------------------------------
 // The colour conversions' cube root, pow(x, y3) with y3 = 1/3 rounded = 1/3 -
 // d, d = 2^-54/3: x^y3 = x^(1/3) e^(-d log x). With x = 2^e m reduced as for
-// log (m c_i - 1 = t + tt exactly, m halved when h = 1) and e = 3k + rho:
-// x^(1/3) = 2^k G (1 + t + tt)^(1/3), G = (2^(rho + h) / c_i)^(1/3) from a
+// log (m c_i - 1 = t exactly, m halved when h = 1) and e = 3k + rho:
+// x^(1/3) = 2^k G (1 + t)^(1/3), G = (2^(rho + h) / c_i)^(1/3) from a
 // table. (1 + t)^(1/3) = 1 + t/3 + t^2 P(t), the binomial series to t^9 (the
-// next term under 2^-76 for |t| < 2^-7); tt enters as tt/3 (the dropped
-// 2 tt t / 9 is under 2^-69). t/3 = tau + rem/3 exactly, rem = (t - 2 tau) -
+// next term under 2^-84 for |t| <= 2^-8). t/3 = tau + rem/3 exactly, rem = (t - 2 tau) -
 // tau being two exact (Sterbenz) subtractions. e^(-d log x) = 1 - kappa,
 // kappa = d ((e + h) log 2 - log c_i + t): log x to 2^-15 is enough, kappa
 // being at most 2^-46, so its error stays under 2^-70.
@@ -199,19 +207,19 @@ inline bool positive_normal(uint64_t bits) {
 // is 2^-64.5.
 inline bool third_power(uint64_t bits, double& out) {
     const LogReduced v = reduce_for_log(bits);
-    const int32_t h = v.i >= 53 ? 1 : 0;
+    const int32_t h = v.i >= kLogHalve ? 1 : 0;
     const int32_t biased = v.e - h + 1026;  // 3 * 342 + the exponent of x, positive
     const int32_t k = biased / 3 - 342;
     const int32_t rho = biased - 3 * (biased / 3);
     const LogEntry& lt = kLog[v.i];
-    const double t = v.r, tt = v.rr;
+    const double t = v.r;
     const double tau = t * (1.0 / 3.0);
     const double rem = (t - 2.0 * tau) - tau;
     const double* c = kCbrtSeries;
     const double p =
         c[0] + t * (c[1] + t * (c[2] + t * (c[3] + t * (c[4] + t * (c[5] + t * (c[6] + t * c[7]))))));
     const double kappa = 0x1.5555555555555p-56 * (static_cast<double>(v.e) * kLn2Hi + lt.neg_log_hi + t);
-    const double rest0 = ((rem + tt) * (1.0 / 3.0)) + (t * t) * p;
+    const double rest0 = rem * (1.0 / 3.0) + (t * t) * p;
     const double rest = rest0 - kappa * (1.0 + (tau + rest0));
     const CbrtEntry& g = kCbrt[rho][v.i];
     double t1, t2;
