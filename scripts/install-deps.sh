@@ -38,6 +38,8 @@ tests=(
   libsdl2-dev xvfb xdotool
   # The programs the device tests check against.
   xclip x11-apps sane-utils ffmpeg poppler-utils
+  # The locale test compiles a comma-decimal locale from its sources.
+  locales
 )
 
 # usage: scripts/install-deps.sh [--native]   (--native: only what the demo needs)

@@ -44,17 +44,58 @@ constexpr bool is_texturize_code(int32_t mode) {
     return mode == kTexturize || mode == kTexturize2 || mode == kTexturize3;
 }
 
+// Whether code C's output alpha is Sa (1 - Da) + Da, which is exactly 1 over
+// an opaque destination (Sa is finite, so Sa * 0 is 0).
+template <int32_t C>
+constexpr bool kOverOpaqueShortcut = [] {
+    constexpr bool kAlpha = C >= kAlphaFilter && C <= kLuminanceAlphaInvert;
+    constexpr int32_t L0 = kAlpha ? kNormal : C;
+    return !is_texturize_code(L0) && L0 != kAdd && L0 != kSubtract && C != kAlphaShaderTexture2 &&
+           C != kAlphaHighlightTexture2;
+}();
+
+// Stage 2 and the step back to 16 bits for the lanes over a destination that
+// is not transparent. With kOpaque every destination alpha of the group is
+// 65535: Da is then 1 without its division, Ao is 1 and X / Ao is X, which
+// leaves four of the eleven divisions of a pixel out.
+template <class V, int32_t C, bool kOpaque>
+[[gnu::always_inline]] inline void mix_group(const Src<V>& src, typename V::I tex2, const Pixels<V>& d4,
+                                             typename V::I empty, typename V::U out[4]) {
+    using F = typename V::F;
+    constexpr bool kAlpha = C >= kAlphaFilter && C <= kLuminanceAlphaInvert;
+    constexpr int32_t L0 = kAlpha ? kNormal : C;
+    constexpr bool kTex2Modes = C == kAlphaShaderTexture2 || C == kAlphaHighlightTexture2;
+    constexpr bool kStraight = is_texturize_code(L0) || kTex2Modes;
+    Dst<V> dst;
+    dst.Da = kOpaque ? F{} + 1.0f : small_to_float<V>(d4.c[3]) / 65535.0f;
+    for (int i = 0; i < 3; ++i) {
+        const F dc = small_to_float<V>(d4.c[i]);
+        dst.Dc[i] = (kOpaque ? dc : dc * dst.Da) / 65280.0f;
+        dst.d[i] = kStraight ? dc / 65280.0f : F{};
+    }
+    const F Sa = to_float<V>(src.u) / 65535.0f;
+    Mixed<V> b = stage2<V, L0>(src, Sa, dst);
+    if constexpr (kTex2Modes) {
+        const Mixed<V> t = stage2<V, kTexturize2>(src, Sa, dst);
+        for (int i = 0; i < 3; ++i) b.X[i] = tex2 ? t.X[i] : b.X[i];
+        b.Ao = tex2 ? t.Ao : b.Ao;
+    }
+    if constexpr (kOpaque) {
+        for (int i = 0; i < 3; ++i) out[i] = to_uint<V>(clamp01<V>(b.X[i]) * 65280.0f);
+        out[3] = typename V::U{} + 65535u;
+    } else {
+        const F Ao = clamp01<V>(b.Ao);
+        for (int i = 0; i < 3; ++i) out[i] = empty ? out[i] : to_uint<V>(clamp01<V>(b.X[i] / Ao) * 65280.0f);
+        out[3] = empty ? out[3] : to_uint<V>(Ao * 65535.0f);
+    }
+}
+
 // One group of lanes of canonical code C. Returns false when no lane is
 // written (the destination stays as it was).
 template <class V, int32_t C>
 inline bool composite_group(const CompositeJob& job, const uint16_t* sp, const uint16_t* mp, uint16_t* dp) {
     using U = typename V::U;
     using I = typename V::I;
-    using F = typename V::F;
-    constexpr bool kAlpha = C >= kAlphaFilter && C <= kLuminanceAlphaInvert;
-    constexpr int32_t L0 = kAlpha ? kNormal : C;
-    constexpr bool kTex2Modes = C == kAlphaShaderTexture2 || C == kAlphaHighlightTexture2;
-    constexpr bool kStraight = is_texturize_code(L0) || kTex2Modes;
 
     const Pixels<V> sp4 = load_pixels<V>(sp);
     U a = sp4.c[3];
@@ -102,23 +143,11 @@ inline bool composite_group(const CompositeJob& job, const uint16_t* sp, const u
     for (U& v : out) v = cleared ? U{} : v;
 
     if (!V::all(empty | ~active)) {
-        Dst<V> dst;
-        dst.Da = small_to_float<V>(d4.c[3]) / 65535.0f;
-        for (int i = 0; i < 3; ++i) {
-            const F dc = small_to_float<V>(d4.c[i]);
-            dst.Dc[i] = dc * dst.Da / 65280.0f;
-            dst.d[i] = kStraight ? dc / 65280.0f : F{};
+        if (kOverOpaqueShortcut<C> && V::all(d4.c[3] == 65535u)) {
+            mix_group<V, C, true>(src, tex2, d4, empty, out);
+        } else {
+            mix_group<V, C, false>(src, tex2, d4, empty, out);
         }
-        const F Sa = to_float<V>(src.u) / 65535.0f;
-        Mixed<V> b = stage2<V, L0>(src, Sa, dst);
-        if constexpr (kTex2Modes) {
-            const Mixed<V> t = stage2<V, kTexturize2>(src, Sa, dst);
-            for (int i = 0; i < 3; ++i) b.X[i] = tex2 ? t.X[i] : b.X[i];
-            b.Ao = tex2 ? t.Ao : b.Ao;
-        }
-        const F Ao = clamp01<V>(b.Ao);
-        for (int i = 0; i < 3; ++i) out[i] = empty ? out[i] : to_uint<V>(clamp01<V>(b.X[i] / Ao) * 65280.0f);
-        out[3] = empty ? out[3] : to_uint<V>(Ao * 65535.0f);
     }
 
     Pixels<V> res;

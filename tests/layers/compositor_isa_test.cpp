@@ -28,8 +28,10 @@ constexpr int32_t kW = 259, kH = 256;  // 66304 pixels: every alpha at least onc
 struct Images {
     std::vector<uint16_t> src, dst, mask;
     // With `opaque_source`, nearly every source pixel is opaque and the
-    // destinations go through every alpha instead.
-    explicit Images(bool opaque_source = false) : src(kW * kH * 4), dst(kW * kH * 4), mask(kW * kH * 4) {
+    // destinations go through every alpha instead; with `opaque_dest`, nearly
+    // every destination pixel is opaque, so most groups of lanes are too.
+    explicit Images(bool opaque_source = false, bool opaque_dest = false)
+        : src(kW * kH * 4), dst(kW * kH * 4), mask(kW * kH * 4) {
         uint32_t s = 0x9E3779B9u;
         for (int32_t i = 0; i < kW * kH; ++i) {
             for (int c = 0; c < 3; ++c) {
@@ -43,6 +45,7 @@ struct Images {
                 src[4 * i + 3] = i % 97 == 0 ? salted_value(s) : 65535;
                 dst[4 * i + 3] = static_cast<uint16_t>(i);
             }
+            if (opaque_dest && i % 331 != 0) dst[4 * i + 3] = 65535;
             mask[4 * i + 3] = next_random(s) % 3 == 0 ? 0 : salted_value(s);
         }
     }
@@ -110,6 +113,32 @@ TEST(CompositorIsa, OpaqueSourcesOverEveryDestinationAlpha) {
             EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " mode " << v.mode << " opacity "
                               << v.opacity << (v.masked ? " masked" : "") << (v.preserve ? " preserve" : "")
                               << " pixel " << at / 4;
+        }
+    }
+}
+
+// Every code over a nearly opaque destination, where whole groups of lanes
+// are opaque and leave the destination alpha's divisions out.
+TEST(CompositorIsa, EveryCodeOverAnOpaqueDestination) {
+    static const Images im(false, true);
+    const auto forms = wide_isas();
+    if (forms.empty()) GTEST_SKIP() << "no wide form on this processor";
+    struct Variant {
+        int32_t opacity;
+        bool masked, preserve;
+    };
+    const Variant variants[] = {
+        {256, false, false}, {129, true, false}, {256, false, true}, {1000, false, false}};
+    for (int32_t mode = 0; mode <= vel::kLuminanceAlphaInvert; ++mode) {
+        for (const Variant& v : variants) {
+            const auto want = merge(im, Isa::kScalar, mode, v.opacity, v.masked, v.preserve);
+            for (Isa isa : forms) {
+                const int64_t at =
+                    first_difference(want, merge(im, isa, mode, v.opacity, v.masked, v.preserve));
+                EXPECT_EQ(at, -1) << vel::platform::isa_name(isa) << " mode " << mode << " opacity "
+                                  << v.opacity << (v.masked ? " masked" : "")
+                                  << (v.preserve ? " preserve" : "") << " pixel " << at / 4;
+            }
         }
     }
 }

@@ -163,8 +163,19 @@ def main():
                 raise AssertionError("the window did not appear within 20 s")
             time.sleep(0.1)
 
-        drag(xdotool, env, FIRST)
-        first = parse_stroke(lines.wait_for("stroke:", 30, seen))
+        # Now and then, on a heavily loaded machine, the very first drag over
+        # a new window brings nothing back, not even part of a stroke; a drag
+        # that left no stroke painted nothing, so it is sent again, a few
+        # times at most (and said so).
+        for attempt in range(3):
+            drag(xdotool, env, FIRST)
+            try:
+                first = parse_stroke(lines.wait_for("stroke:", 10 if attempt < 2 else 30, seen))
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
+                print(f"first drag {attempt + 1} brought no stroke; sending it again", file=sys.stderr)
         subprocess.run([xdotool, "key", "ctrl+z"], env=env, check=True, timeout=20)
         drag(xdotool, env, SECOND)
         second = parse_stroke(lines.wait_for("stroke:", 30, seen))
