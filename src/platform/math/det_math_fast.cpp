@@ -126,10 +126,10 @@ inline bool exp_parts(double zh, double zl, double extra, double& out) {
 // multiple of 2^-34) and b = ml c (|b| < 2^-24.5) are exact products and
 // differences, and r = a + b is exact because its value is a double.
 // log x = e log2 - log c + log1p(r), log1p(r) = r - r^2/2 + r^3 Q(r), Q to
-// r^6/9 (the next term, r^10/10, below 2^-83). r^2/2 = qh + ql from r's
-// 26-bit halves r1 + r2: qh = r1^2/2 exact, ql = r2 (r1 + r2/2) off by under
-// 2^-87 of r (not from a and b: they can nearly cancel, where x is just
-// below 1).
+// r^6/9 (the next term, r^10/10, below 2^-83). r^2/2 = qh + ql, qh = a^2/2
+// exact, ql = b (a + b/2) off by under 2^-52 |b| |r| <= 2^-77 |r|. For a
+// halved m, mh is m rounded up rather than down, so where c = 1 a and b have
+// the sign of r and |a|, |b| <= |r|: no cancellation just below 1.
 // big = e log2.hi - log c .hi is exact (both multiples of 2^-42, below 2^10),
 // and so is big + a (a multiple of 2^-34, below 2^10). hi, e1 is the exact
 // fast two-sum of that and -qh (|big + a| >= 2^-9 > |qh| where big != 0). For
@@ -159,7 +159,10 @@ inline LogReduced reduce_for_log(uint64_t bits) {
     }
     const double c = kLog[v.i].c;
     const double m = std::bit_cast<double>(mbits);
-    const double mh = std::bit_cast<double>(mbits & ~uint64_t{0x7FFFFFF});
+    // Rounded up where m is halved, down elsewhere: where c = 1, a and b then
+    // share the sign of r, so that r^2 / 2 from them keeps r's relative accuracy.
+    const uint64_t up = v.i >= kLogHalve ? uint64_t{0x7FFFFFF} : 0;
+    const double mh = std::bit_cast<double>((mbits + up) & ~uint64_t{0x7FFFFFF});
     v.a = mh * c - 1.0;
     v.b = (m - mh) * c;
     v.r = v.a + v.b;
@@ -170,10 +173,8 @@ inline void log_parts(uint64_t bits, double& hi, double& lo) {
     const LogReduced v = reduce_for_log(bits);
     const LogEntry& t = kLog[v.i];
     const double r = v.r, a = v.a, b = v.b;
-    double r1, r2;
-    split(r, r1, r2);
-    const double qh = 0.5 * (r1 * r1);
-    const double ql = r2 * (r1 + 0.5 * r2);
+    const double qh = 0.5 * (a * a);
+    const double ql = b * (a + 0.5 * b);
     const double rsq = r * r;
     const double r4 = rsq * rsq;
     const double q = ((1.0 / 3.0 - r * 0.25) + rsq * (0.2 - r * (1.0 / 6.0))) +
