@@ -51,8 +51,10 @@ constexpr double kCbrtRadius = 0x1.6p-65;  // 2^-64.5
 constexpr double kTrigRadius = 0x1p-64;
 constexpr double kTrigReduction = 0x1p-84;  // absolute, from the reduction by pi / 256
 
+// Clears the sign bit where the value is (an SSE mask), without a round trip
+// through an integer register.
 inline double abs_of(double x) {
-    return std::bit_cast<double>(std::bit_cast<uint64_t>(x) & 0x7FFFFFFFFFFFFFFFull);
+    return __builtin_fabs(x);
 }
 
 inline void split(double a, double& hi, double& lo) {
