@@ -87,8 +87,10 @@ inline bool settles(double hi, double lo, double radius, double& out) {
 // |P| <= 2^-22, i.e. 2^-73.4.
 // T (1 + rh + s) = T.hi + T.hi rh + T.hi s + T.lo (1 + rh + s): T.hi rh is
 // rounded once (2^-53 of at most 2^-10.5 of T: the dominant 2^-63.5), its sum
-// with T.hi is an exact fast two-sum, and the rest sums in lo, whose terms
-// (at most 2^-21 of T) add about five roundings of 2^-74. Total under 2^-63.4
+// with T.hi is an exact fast two-sum, and the rest sums in lo as T.hi P +
+// (T.lo (1 + rh) + w (1 + rh) + (w + T.lo) P), w = T.hi rl, so that only the
+// last few operations wait for P; the dropped T.lo rl (1 + rh + P) is below
+// 2^-95. Its terms (at most 2^-21 of T) add about six roundings of 2^-74. Total under 2^-63.4
 // of the result (plus `extra` for an inexact zh, zl); the radius is 2^-62.5.
 inline bool exp_parts(double zh, double zl, double extra, double& out) {
     const double shifted = zh * kExpInvStep + kShifter;
@@ -101,12 +103,13 @@ inline bool exp_parts(double zh, double zl, double extra, double& out) {
     const double rl = ((u - (rh - bv)) - (v + bv)) + zl;
     const double rsq = rh * rh;
     const double p = rsq * ((0.5 + rh * (1.0 / 6.0)) + rsq * (1.0 / 24.0 + rh * (1.0 / 120.0)));
-    const double s = p + rl * (1.0 + (rh + p));
     const ExpEntry& t = kExp2[n & 511];
     const double head = t.hi * rh;
     const double hi = t.hi + head;
     const double err = head - (hi - t.hi);
-    const double lo = err + (t.hi * s + (t.lo + t.lo * (rh + s)));
+    const double w = t.hi * rl;
+    const double early = (t.lo + t.lo * rh) + w * (1.0 + rh);  // all but the terms in P
+    const double lo = err + (t.hi * p + (early + (w + t.lo) * p));
     double m;
     if (!settles(hi, lo, hi * (kExpRadius + extra), m)) return false;
     const int32_t k = n >> 9;  // in [-1022, 1021]: 2^k is normal and m 2^k exact
@@ -123,10 +126,10 @@ inline bool exp_parts(double zh, double zl, double extra, double& out) {
 // multiple of 2^-34) and b = ml c (|b| < 2^-24.5) are exact products and
 // differences, and r = a + b is exact because its value is a double.
 // log x = e log2 - log c + log1p(r), log1p(r) = r - r^2/2 + r^3 Q(r), Q to
-// r^6/9 (the next term, r^10/10, below 2^-83). r^2/2 = qh + ql from r's
-// 26-bit halves r1 + r2: qh = r1^2/2 exact, ql = r2 (r1 + r2/2) off by under
-// 2^-87 of r (not from a and b: they can nearly cancel, where x is just
-// below 1).
+// r^6/9 (the next term, r^10/10, below 2^-83). r^2/2 = qh + ql, qh = a^2/2
+// exact, ql = b (a + b/2) off by under 2^-52 |b| |r| <= 2^-77 |r|. For a
+// halved m, mh is m rounded up rather than down, so where c = 1 a and b have
+// the sign of r and |a|, |b| <= |r|: no cancellation just below 1.
 // big = e log2.hi - log c .hi is exact (both multiples of 2^-42, below 2^10),
 // and so is big + a (a multiple of 2^-34, below 2^10). hi, e1 is the exact
 // fast two-sum of that and -qh (|big + a| >= 2^-9 > |qh| where big != 0). For
@@ -156,7 +159,10 @@ inline LogReduced reduce_for_log(uint64_t bits) {
     }
     const double c = kLog[v.i].c;
     const double m = std::bit_cast<double>(mbits);
-    const double mh = std::bit_cast<double>(mbits & ~uint64_t{0x7FFFFFF});
+    // Rounded up where m is halved, down elsewhere: where c = 1, a and b then
+    // share the sign of r, so that r^2 / 2 from them keeps r's relative accuracy.
+    const uint64_t up = v.i >= kLogHalve ? uint64_t{0x7FFFFFF} : 0;
+    const double mh = std::bit_cast<double>((mbits + up) & ~uint64_t{0x7FFFFFF});
     v.a = mh * c - 1.0;
     v.b = (m - mh) * c;
     v.r = v.a + v.b;
@@ -167,10 +173,8 @@ inline void log_parts(uint64_t bits, double& hi, double& lo) {
     const LogReduced v = reduce_for_log(bits);
     const LogEntry& t = kLog[v.i];
     const double r = v.r, a = v.a, b = v.b;
-    double r1, r2;
-    split(r, r1, r2);
-    const double qh = 0.5 * (r1 * r1);
-    const double ql = r2 * (r1 + 0.5 * r2);
+    const double qh = 0.5 * (a * a);
+    const double ql = b * (a + 0.5 * b);
     const double rsq = r * r;
     const double r4 = rsq * rsq;
     const double q = ((1.0 / 3.0 - r * 0.25) + rsq * (0.2 - r * (1.0 / 6.0))) +
@@ -183,7 +187,7 @@ inline void log_parts(uint64_t bits, double& hi, double& lo) {
     const double rest = near_one ? 0.0 : b;
     hi = head - qh;
     const double e1 = (head - hi) - qh;
-    lo = e1 + (rest + ((cube - ql) + (de * kLn2Lo + t.neg_log_lo)));
+    lo = (e1 + (rest + ((de * kLn2Lo + t.neg_log_lo) - ql))) + cube;  // the slowest term last
 }
 
 // Positive, normal and finite.
@@ -320,23 +324,25 @@ bool fast_log(double x, double& out) {
     return settles(hi, lo, abs_of(hi) * kLogRadius, out);
 }
 
-// x^y = exp(y log x) for positive normal x and |y| <= 2^64: log x = lh + ll
-// within 2^-65 of it (above; renormalised by an exact fast two-sum), z = y (lh + ll) by Dekker's exact
-// product plus y ll, so z is within 2^-65 |z| (and a rounding of 2^-105 |z|), which the exponential turns
-// into a relative error of the same size: its radius grows by 2^-64 |z|.
+// x^y = exp(y log x) for positive normal x and |y| <= 2^64: log x = lh + ll within 2^-66.3 of it
+// (above), |ll| <= 2^-14.5 |lh|. z = y lh by Dekker's exact product (lh is ready before ll, so the
+// product overlaps the end of the logarithm) plus y ll, whose rounding and that of the sum are each
+// under 2^-67.5 |z|; an exact fast two-sum then renormalises it for the exponential. z is within
+// 2^-65.4 |z|, which the exponential turns into a relative error of the same size: its radius grows
+// by 2^-64 |z|.
 bool fast_pow(double x, double y, double& out) {
     const uint64_t bits = std::bit_cast<uint64_t>(x);
     if (!positive_normal(bits) || !(abs_of(y) <= 0x1p64)) return false;
     if (y == 1.0 / 3.0) return third_power(bits, out);
-    double lh0, ll0;
-    log_parts(bits, lh0, ll0);
-    const double lh = lh0 + ll0;  // renormalised: the exponential takes a small zl only
-    const double ll = ll0 - (lh - lh0);
+    double lh, ll;
+    log_parts(bits, lh, ll);
     double yh, yl, h1, h2;
     split(y, yh, yl);
     split(lh, h1, h2);
-    const double zh = y * lh;
-    const double zl = (((yh * h1 - zh) + yh * h2 + yl * h1) + yl * h2) + y * ll;
+    const double z0 = y * lh;
+    const double z1 = (((yh * h1 - z0) + yh * h2 + yl * h1) + yl * h2) + y * ll;
+    const double zh = z0 + z1;  // renormalised: the exponential takes a small zl only
+    const double zl = z1 - (zh - z0);
     if (!(abs_of(zh) <= 708.0)) return false;
     return exp_parts(zh, zl, abs_of(zh) * 0x1.01p-64, out);
 }
