@@ -289,6 +289,19 @@ inline Mixed<V> stage2(const Src<V>& s, typename V::F Sa, const Dst<V>& d) {
     return out;
 }
 
+// Stage 2 for stage-2 mode L, and with kTex2 (the two Texture2 alpha modes)
+// Texturize2's in the lanes of `tex2`.
+template <class V, int32_t L, bool kTex2>
+inline Mixed<V> stage2_lanes(const Src<V>& s, typename V::F Sa, const Dst<V>& d, typename V::I tex2) {
+    Mixed<V> b = stage2<V, L>(s, Sa, d);
+    if constexpr (kTex2) {
+        const Mixed<V> t = stage2<V, kTexturize2>(s, Sa, d);
+        for (int i = 0; i < 3; ++i) b.X[i] = tex2 ? t.X[i] : b.X[i];
+        b.Ao = tex2 ? t.Ao : b.Ao;
+    }
+    return b;
+}
+
 }  // namespace vel::lanes
 
 #pragma GCC diagnostic pop

@@ -73,13 +73,7 @@ template <class V, int32_t C, bool kOpaque>
         dst.Dc[i] = (kOpaque ? dc : dc * dst.Da) / 65280.0f;
         dst.d[i] = kStraight ? dc / 65280.0f : F{};
     }
-    const F Sa = to_float<V>(src.u) / 65535.0f;
-    Mixed<V> b = stage2<V, L0>(src, Sa, dst);
-    if constexpr (kTex2Modes) {
-        const Mixed<V> t = stage2<V, kTexturize2>(src, Sa, dst);
-        for (int i = 0; i < 3; ++i) b.X[i] = tex2 ? t.X[i] : b.X[i];
-        b.Ao = tex2 ? t.Ao : b.Ao;
-    }
+    const Mixed<V> b = stage2_lanes<V, L0, kTex2Modes>(src, to_float<V>(src.u) / 65535.0f, dst, tex2);
     if constexpr (kOpaque) {
         for (int i = 0; i < 3; ++i) out[i] = to_uint<V>(clamp01<V>(b.X[i]) * 65280.0f);
         out[3] = typename V::U{} + 65535u;

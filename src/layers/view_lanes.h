@@ -151,13 +151,8 @@ void view_rows(const ViewEntry& en, const uint16_t* row, const uint16_t* mask_ro
                 d.Dc[c] = fc[c] * d.Da;
                 d.d[c] = fc[c];
             }
-            const F Sa = to_float<V>(src.u) / 65535.0f;
-            Mixed<V> b = stage2<V, kStage2>(src, Sa, d);
-            if constexpr (kTex2Modes) {
-                const Mixed<V> t = stage2<V, kTexturize2>(src, Sa, d);
-                for (int c = 0; c < 3; ++c) b.X[c] = tex2 ? t.X[c] : b.X[c];
-                b.Ao = tex2 ? t.Ao : b.Ao;
-            }
+            const Mixed<V> b =
+                stage2_lanes<V, kStage2, kTex2Modes>(src, to_float<V>(src.u) / 65535.0f, d, tex2);
             const F na = clamp01<V>(b.Ao);
             if (V::all(blends)) {
                 for (int c = 0; c < 3; ++c) store_vec(acc.c[c] + k, clamp01<V>(b.X[c] / na));
