@@ -109,6 +109,18 @@ def drag(xdotool, env, points):
     subprocess.run([xdotool, "mouseup", "1"], env=env, check=True, timeout=20)
 
 
+def screen_once_it_shows(magick, display, shot, wanted):
+    """The window's corner of the screen, taken again until it equals `wanted`
+    or 20 s have passed: the window presents after the events it has taken."""
+    deadline = time.monotonic() + 20
+    while True:
+        subprocess.run(["import", "-display", display, "-window", "root", shot], check=True, timeout=60)
+        screen = raw_rgb(magick, shot, f"{W}x{H}+0+0")
+        if screen == wanted or time.monotonic() > deadline:
+            return screen
+        time.sleep(0.2)
+
+
 def parse_stroke(line):
     return [tuple(float(v) for v in p.split(",")) for p in line[len("stroke: "):].split()]
 
@@ -181,16 +193,9 @@ def main():
         second = parse_stroke(lines.wait_for("stroke:", 30, seen))
         subprocess.run([xdotool, "key", "ctrl+s"], env=env, check=True, timeout=20)
         lines.wait_for("saved:", 60, seen)
-        # The window presents after the events it has taken: take the screen
-        # until it shows the saved picture, for a bounded time.
+        # The screen shows the saved picture once the window has presented.
         saved = raw_rgb(magick, out)
-        deadline = time.monotonic() + 20
-        while True:
-            subprocess.run(["import", "-display", display, "-window", "root", shot], check=True, timeout=60)
-            screen = raw_rgb(magick, shot, f"{W}x{H}+0+0")
-            if screen == saved or time.monotonic() > deadline:
-                break
-            time.sleep(0.2)
+        screen = screen_once_it_shows(magick, display, shot, saved)
         # Zoom in at the pointer (the stroke's last point): that canvas point
         # stays under it, and the view shows the canvas at 2:1.
         subprocess.run([xdotool, "key", "equal"], env=env, check=True, timeout=20)
@@ -198,13 +203,7 @@ def main():
                        timeout=120)
         ex, ey = SECOND[-1]
         zoomed = raw_rgb(magick, zoom_ref, f"{W}x{H}+{ex}+{ey}")
-        deadline = time.monotonic() + 20
-        while True:
-            subprocess.run(["import", "-display", display, "-window", "root", zoom_shot], check=True, timeout=60)
-            zoom_screen = raw_rgb(magick, zoom_shot, f"{W}x{H}+0+0")
-            if zoom_screen == zoomed or time.monotonic() > deadline:
-                break
-            time.sleep(0.2)
+        zoom_screen = screen_once_it_shows(magick, display, zoom_shot, zoomed)
         subprocess.run([xdotool, "key", "ctrl+q"], env=env, check=True, timeout=20)
         status = window.wait(timeout=30)
         assert status == 0, f"the window exited with {status}"
