@@ -36,24 +36,6 @@ struct Layout {
     std::size_t stride = 0;
 };
 
-// Value of `pixel` under `mask`, scaled to 8 bits.
-uint8_t channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
-    int shift = 0;
-    while (!(mask & 1u)) {
-        mask >>= 1;
-        ++shift;
-    }
-    int width = 0;
-    while (mask & 1u) {
-        mask >>= 1;
-        ++width;
-    }
-    const uint32_t v = (pixel >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1u));
-    return width >= 8 ? static_cast<uint8_t>(v >> (width - 8))
-                      : static_cast<uint8_t>(v * 255u / ((1u << width) - 1u));
-}
-
 bool parse(const uint8_t* dib, std::size_t size, Layout& l) {
     if (!dib || size < kDibHeaderBytes) return false;
     const uint32_t header = u32(dib);
@@ -99,6 +81,23 @@ bool parse(const uint8_t* dib, std::size_t size, Layout& l) {
 }
 
 }  // namespace
+
+uint8_t masked_channel(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!(mask & 1u)) {
+        mask >>= 1;
+        ++shift;
+    }
+    int width = 0;
+    while (mask & 1u) {
+        mask >>= 1;
+        ++width;
+    }
+    const uint32_t v = (pixel >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1u));
+    return width >= 8 ? static_cast<uint8_t>(v >> (width - 8))
+                      : static_cast<uint8_t>(v * 255u / ((1u << width) - 1u));
+}
 
 std::size_t dib_bytes(int32_t width, int32_t height) {
     if (width <= 0 || height <= 0 || !acceptable_size(width, height)) return 0;
@@ -162,9 +161,9 @@ bool dib_to_rgba(const uint8_t* dib, std::size_t size, int32_t alpha, uint8_t* r
                 d[2] = p[0];
             } else {
                 const uint32_t v = u32(s + 4 * static_cast<std::size_t>(x));
-                d[0] = channel(v, l.masks[0]);
-                d[1] = channel(v, l.masks[1]);
-                d[2] = channel(v, l.masks[2]);
+                d[0] = masked_channel(v, l.masks[0]);
+                d[1] = masked_channel(v, l.masks[1]);
+                d[2] = masked_channel(v, l.masks[2]);
             }
             if (alpha != kKeepDibAlpha)
                 d[3] = static_cast<uint8_t>(alpha);

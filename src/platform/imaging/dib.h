@@ -28,4 +28,8 @@ bool dib_size(const uint8_t* dib, std::size_t size, int32_t& width, int32_t& hei
 inline constexpr int32_t kKeepDibAlpha = -1;
 bool dib_to_rgba(const uint8_t* dib, std::size_t size, int32_t alpha, uint8_t* rgba);
 
+// The bits of `pixel` under `mask` (a contiguous run, as in bit-mask bitmaps
+// and true-colour screens) scaled to 8 bits; 0 for an empty mask.
+uint8_t masked_channel(uint32_t pixel, uint32_t mask);
+
 }  // namespace vel::imaging

@@ -14,23 +14,6 @@ namespace {
 
 DisplayChangeHandler g_display_handler = nullptr;
 
-uint8_t channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
-    int shift = 0;
-    while (!(mask & 1ul)) {
-        mask >>= 1;
-        ++shift;
-    }
-    int width = 0;
-    while (mask & 1ul) {
-        mask >>= 1;
-        ++width;
-    }
-    const unsigned long v = (pixel >> shift) & ((1ul << width) - 1ul);
-    return width >= 8 ? static_cast<uint8_t>(v >> (width - 8))
-                      : static_cast<uint8_t>(v * 255ul / ((1ul << width) - 1ul));
-}
-
 }  // namespace
 
 void set_display_change_handler(DisplayChangeHandler handler) {
@@ -62,9 +45,12 @@ bool capture_screen(BitmapReader read, void* context) {
             for (int32_t y = 0; y < h; ++y)
                 for (int32_t x = 0; x < w; ++x, p += 4) {
                     const unsigned long v = XGetPixel(image, x, y);
-                    p[0] = channel(v, image->red_mask);
-                    p[1] = channel(v, image->green_mask);
-                    p[2] = channel(v, image->blue_mask);
+                    p[0] = imaging::masked_channel(static_cast<uint32_t>(v),
+                                                   static_cast<uint32_t>(image->red_mask));
+                    p[1] = imaging::masked_channel(static_cast<uint32_t>(v),
+                                                   static_cast<uint32_t>(image->green_mask));
+                    p[2] = imaging::masked_channel(static_cast<uint32_t>(v),
+                                                   static_cast<uint32_t>(image->blue_mask));
                     p[3] = 255;
                 }
             ok = imaging::rgba_to_dib(rgba.data(), w, h, dib.data(), bytes) &&
